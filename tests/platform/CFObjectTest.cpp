@@ -59,8 +59,8 @@ TEST(CFObject, TypeIDsAreDistinct)
         EXPECT_EQ(CFGetTypeID(objects[i]), expected[i]) << i;
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(expected[i], expected[j]);
         EXPECT_FALSE(CFEqual(objects[i], objects[(i + 1) % std::size(objects)]));
-        CFRelease(objects[i]);
     }
+    for (CFTypeRef o : objects) CFRelease(o);
 }
 
 TEST(CFObject, ConcurrentRetainAndReleaseKeepTheCount)

@@ -73,7 +73,7 @@ TEST(CFURL, RootHasNoParentAndSmallBuffersFail)
     CFRelease(root);
 
     CFURLRef url = fileURL("/abc");
-    UInt8 buffer[4];
+    UInt8 buffer[5];
     EXPECT_FALSE(CFURLGetFileSystemRepresentation(url, true, buffer, 4));
     EXPECT_TRUE(CFURLGetFileSystemRepresentation(url, true, buffer, 5));
     CFURLRef same = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/abc"), kCFURLPOSIXPathStyle, false);
