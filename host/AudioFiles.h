@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sndfile.hh>
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// A readable audio file (WAV, AIFF, FLAC, ...), read in interleaved float blocks.
+class AudioReader {
+public:
+    explicit AudioReader(const std::string& path);  // throws std::runtime_error
+    int channels() const { return file_.channels(); }
+    int sampleRate() const { return file_.samplerate(); }
+    int format() const { return file_.format(); }
+    sf_count_t frames() const { return file_.frames(); }
+    sf_count_t read(float* interleaved, sf_count_t frames) { return file_.readf(interleaved, frames); }
+
+private:
+    SndfileHandle file_;
+};
+
+// Writes into a temporary file beside the destination and renames it into place on commit,
+// so a failed or interrupted run never leaves a partial file under the final name.
+class AtomicAudioWriter {
+public:
+    AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate);
+    ~AtomicAudioWriter();
+    AtomicAudioWriter(const AtomicAudioWriter&) = delete;
+    AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
+
+    void write(const float* interleaved, sf_count_t frames);
+    void commit();
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    SndfileHandle file_;
+    bool committed_ = false;
+};
+
+// The libsndfile format for a container name ("wav", "aiff", "flac") and sample kind ("16",
+// "24", "32", "float"), or for the destination's extension when no container is named.
+// Unnamed parts follow `fallback` (the input's format) where the container allows it.
+int chooseOutputFormat(const std::string& path, const std::optional<std::string>& container,
+                       const std::optional<std::string>& sampleKind, int fallback);
+
+// True when both paths name the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace host

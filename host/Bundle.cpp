@@ -1,0 +1,109 @@
+#include "host/Bundle.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBundleName = "Velmora.component";
+
+fs::path executableDir() {
+    char buffer[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return fs::current_path();
+    return fs::path(std::string(buffer, static_cast<size_t>(n))).parent_path();
+}
+
+fs::path locate(const std::optional<std::string>& explicitPath) {
+    if (explicitPath) return *explicitPath;
+    if (const char* env = std::getenv("VELMORA_BUNDLE"); env && *env) return env;
+    const fs::path here = executableDir();
+    const std::vector<fs::path> candidates = {
+        here / kBundleName,                              // beside the executable
+        here.parent_path() / kBundleName,                // build tree: build/host/velmora
+        here.parent_path() / "lib" / "velmora" / kBundleName,  // install tree: bin/velmora
+    };
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c)) return c;
+    throw std::runtime_error("cannot find " + std::string(kBundleName) +
+                             "; name it with --bundle or VELMORA_BUNDLE");
+}
+
+// The value element that follows <key>name</key> inside a plist <dict>.
+pugi::xml_node valueFor(const pugi::xml_node& dict, const char* key) {
+    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key"))
+        if (std::string(k.child_value()) == key) return k.next_sibling();
+    return {};
+}
+
+}  // namespace
+
+std::optional<OSType> fourCharCode(const std::string& text) {
+    if (text.size() != 4) return std::nullopt;
+    OSType code = 0;
+    for (unsigned char c : text) code = (code << 8) | c;
+    return code;
+}
+
+std::string fourCharText(OSType code) {
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+    return s;
+}
+
+Bundle Bundle::open(const std::optional<std::string>& explicitPath) {
+    const fs::path dir = locate(explicitPath);
+    const fs::path plist = dir / "Contents" / "Info.plist";
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_file(plist.c_str());
+    if (!parsed) throw std::runtime_error(plist.string() + ": " + parsed.description());
+    const pugi::xml_node top = doc.child("plist").child("dict");
+    const pugi::xml_node executable = valueFor(top, "CFBundleExecutable");
+    const pugi::xml_node component = valueFor(top, "AudioComponents").child("dict");
+    if (!executable || !component) throw std::runtime_error(plist.string() + ": not an Audio Unit bundle");
+
+    Bundle b;
+    b.path_ = dir.string();
+    b.name_ = valueFor(component, "name").child_value();
+    const auto type = fourCharCode(valueFor(component, "type").child_value());
+    const auto subtype = fourCharCode(valueFor(component, "subtype").child_value());
+    const auto maker = fourCharCode(valueFor(component, "manufacturer").child_value());
+    const std::string factoryName = valueFor(component, "factoryFunction").child_value();
+    if (!type || !subtype || !maker || factoryName.empty())
+        throw std::runtime_error(plist.string() + ": incomplete component description");
+    b.desc_ = AudioComponentDescription{*type, *subtype, *maker, 0, 0};
+
+    const fs::path so = dir / "Contents" / "MacOS" / executable.child_value();
+    b.handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!b.handle_) throw std::runtime_error(std::string("cannot load ") + so.string() + ": " + dlerror());
+    b.factory_ = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(b.handle_, factoryName.c_str()));
+    if (!b.factory_) throw std::runtime_error(so.string() + " has no " + factoryName);
+    return b;
+}
+
+Bundle::Bundle(Bundle&& other) noexcept
+    : path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      desc_(other.desc_),
+      factory_(other.factory_),
+      handle_(other.handle_) {
+    other.handle_ = nullptr;
+    other.factory_ = nullptr;
+}
+
+Bundle::~Bundle() {
+    if (handle_) dlclose(handle_);
+}
+
+}  // namespace host

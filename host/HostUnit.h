@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Bundle.h"
+#include "platform/AudioUnitHost.h"
+
+namespace host {
+
+// What a host learns of one parameter through properties.
+struct ParameterDescription {
+    AudioUnitParameterID id = 0;
+    std::string name;
+    AudioUnitParameterInfo info{};
+    std::vector<std::string> valueNames;
+};
+
+// One instance of the bundle's unit, opened through its factory and driven only through
+// the selector functions. Closed when destroyed.
+class HostUnit {
+public:
+    explicit HostUnit(const Bundle& bundle);
+    ~HostUnit();
+    HostUnit(const HostUnit&) = delete;
+    HostUnit& operator=(const HostUnit&) = delete;
+
+    AudioUnit unit() const { return unit_; }
+
+    // Each throws std::runtime_error naming the call and its result code.
+    void setStreamFormats(double sampleRate, UInt32 channels);
+    void setMaximumFrames(UInt32 frames);
+    void setRenderCallback(AURenderCallback proc, void* refCon);
+    void setBypass(bool on);
+    void initialize();
+    void choosePreset(SInt32 number);
+    void setParameter(AudioUnitParameterID id, float value);
+    float parameter(AudioUnitParameterID id) const;
+
+    std::vector<ParameterDescription> parameters() const;
+    std::vector<std::string> presetNames() const;
+    // Resolves a preset by name (case-insensitive) or number.
+    std::optional<SInt32> findPreset(const std::string& nameOrNumber) const;
+    // "NAME=VALUE": VALUE in the parameter's own unit, or one of its value names.
+    void applySetting(const std::string& assignment);
+
+private:
+    AudioUnit unit_ = nullptr;
+};
+
+std::string resultText(OSStatus status);
+void check(OSStatus status, const std::string& what);
+std::string cfText(CFStringRef s);
+
+}  // namespace host

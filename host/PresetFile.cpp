@@ -1,0 +1,82 @@
+#include "host/PresetFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "host/PropertyList.h"
+#include "host/TempFile.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kLargestPresetFile = 16u << 20;
+
+}  // namespace
+
+SavedState::~SavedState() {
+    if (dict_) CFRelease(dict_);
+}
+
+SavedState readPresetFile(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw std::runtime_error(path + ": no such file");
+    if (fs::file_size(path, ec) > kLargestPresetFile) throw std::runtime_error(path + ": too large for a preset");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        SavedState state(parsePropertyList(text.str()));
+        if (CFGetTypeID(state.get()) != CFDictionaryGetTypeID())
+            throw std::runtime_error("the property list is not a dictionary");
+        return state;
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+void writePresetFile(const std::string& path, const SavedState& state) {
+    const std::string xml = serializePropertyList(state.get());
+    const TempFile temp = createTempBeside(path);
+    const int fd = temp.fd;
+    size_t written = 0;
+    while (written < xml.size()) {
+        const ssize_t n = ::write(fd, xml.data() + written, xml.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == xml.size() && fsync(fd) == 0;
+    close(fd);
+    if (!ok || std::rename(temp.path.c_str(), path.c_str()) != 0) {
+        unlink(temp.path.c_str());
+        throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
+SavedState copyState(const HostUnit& unit) {
+    CFPropertyListRef dict = nullptr;
+    UInt32 size = sizeof dict;
+    check(AudioUnitGetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &dict, &size),
+          "reading the state");
+    return SavedState(dict);
+}
+
+void restoreState(HostUnit& unit, const SavedState& state) {
+    CFPropertyListRef dict = state.get();
+    const OSStatus result = AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global,
+                                                 0, &dict, sizeof dict);
+    if (result == kAudioUnitErr_InvalidPropertyValue)
+        throw std::runtime_error("the preset is not a Velmora state (version or component codes differ)");
+    check(result, "restoring the state");
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "host/HostUnit.h"
+
+namespace host {
+
+// A saved-state dictionary held by this host (one reference, released on destruction).
+class SavedState {
+public:
+    explicit SavedState(CFPropertyListRef dict) : dict_(dict) {}
+    ~SavedState();
+    SavedState(SavedState&& other) noexcept : dict_(other.dict_) { other.dict_ = nullptr; }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+    CFPropertyListRef get() const { return dict_; }
+
+private:
+    CFPropertyListRef dict_;
+};
+
+// Reads an .aupreset file; throws std::runtime_error naming the file and the fault.
+SavedState readPresetFile(const std::string& path);
+// Writes atomically (temp file + rename); an existing file is replaced only when complete.
+void writePresetFile(const std::string& path, const SavedState& state);
+
+SavedState copyState(const HostUnit& unit);
+void restoreState(HostUnit& unit, const SavedState& state);
+
+}  // namespace host

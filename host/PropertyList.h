@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/CoreFoundation.h"
+
+namespace host {
+
+// XML property lists (the format macOS hosts store presets in) to and from CoreFoundation
+// objects: dict, array, string, integer, real, true/false and base64 data.
+// Returns a new reference; throws std::runtime_error with the reason on malformed input.
+CFPropertyListRef parsePropertyList(const std::string& xml);
+std::string serializePropertyList(CFPropertyListRef list);
+
+std::string base64Encode(const unsigned char* data, size_t size);
+// Whitespace is skipped; anything else outside the alphabet throws.
+std::string base64Decode(const std::string& text);
+
+}  // namespace host

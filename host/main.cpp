@@ -1,0 +1,45 @@
+// velmora: a command-line host for the Velmora bundle.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+#include "host/ProcessCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"velmora: runs the Velmora plug-in bundle from the command line"};
+    app.require_subcommand(1);
+    std::optional<std::string> bundlePath;
+    app.add_option("--bundle", bundlePath, "the Velmora.component folder (default: found beside velmora)");
+
+    host::ProcessOptions process;
+    CLI::App* processCmd = app.add_subcommand("process", "render an audio file (or the demo) through the plug-in");
+    processCmd->add_option("input", process.input, "WAV, AIFF or FLAC file, mono or stereo");
+    processCmd->add_option("output", process.output, "where to write the result");
+    processCmd->add_flag("--demo", process.demo, "process the built-in demo signal instead of a file");
+    processCmd->add_option("--preset", process.preset, "factory preset by name or number");
+    processCmd->add_option("--set", process.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
+    processCmd->add_option("--state", process.stateFile, "an .aupreset file to restore first");
+    processCmd->add_option("--block", process.block, "frames per render call")->capture_default_str();
+    processCmd->add_flag("--bypass", process.bypass, "render with the unit bypassed");
+    processCmd->add_option("--format", process.container, "output container: wav, aiff or flac");
+    processCmd->add_option("--bits", process.sampleKind, "output samples: 16, 24, 32 or float");
+    processCmd->add_flag("--quiet", process.quiet, "no progress bar or summary");
+
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (processCmd->parsed()) {
+            process.bundlePath = bundlePath;
+            if (process.demo && !process.input.empty() && process.output.empty()) std::swap(process.input, process.output);
+            if (process.demo && !process.input.empty())
+                throw std::runtime_error("--demo takes only the output file");
+            if (!process.demo && process.output.empty()) throw std::runtime_error("name an input and an output file, or --demo and an output file");
+            return host::runProcess(process);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
