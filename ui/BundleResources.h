@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ui/Image.h"
+
+namespace zam::ui {
+
+// The bundle's Contents/Resources folder, found from the file that holds this code.
+std::optional<std::string> resourceFolder();
+// Registers the bundle's .otf/.ttf files for this process, once.
+void registerBundleFonts();
+// A PNG from the resource folder, sized 1 point per pixel; empty when missing or unreadable.
+Image bundleImage(const std::string& name);
+
+}  // namespace zam::ui
