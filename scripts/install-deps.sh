@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsndfile1-dev libpugixml-dev libcli11-dev
+  fonts-lato fonts-league-spartan
 )
 
 missing=()
