@@ -64,6 +64,7 @@ std::string fourCharText(OSType code) {
 
 Bundle Bundle::open(const std::optional<std::string>& explicitPath) {
     const fs::path dir = locate(explicitPath);
+    if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + ": no such bundle folder");
     const fs::path plist = dir / "Contents" / "Info.plist";
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_file(plist.c_str());

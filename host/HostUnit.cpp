@@ -78,7 +78,7 @@ std::string cfText(CFStringRef s) {
     return buffer;
 }
 
-HostUnit::HostUnit(const Bundle& bundle) {
+HostUnit::HostUnit(const Bundle& bundle) : desc_(bundle.description()) {
     AudioComponentPlugInInterface* record = bundle.factory()(&bundle.description());
     if (!record) throw std::runtime_error("the factory returned no interface");
     const OSStatus opened = record->Open(record, reinterpret_cast<AudioComponentInstance>(record));

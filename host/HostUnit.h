@@ -27,6 +27,8 @@ public:
     HostUnit& operator=(const HostUnit&) = delete;
 
     AudioUnit unit() const { return unit_; }
+    // The component description the unit was opened with (its saved states carry it).
+    const AudioComponentDescription& description() const { return desc_; }
 
     // Each throws std::runtime_error naming the call and its result code.
     void setStreamFormats(double sampleRate, UInt32 channels);
@@ -47,6 +49,7 @@ public:
 
 private:
     AudioUnit unit_ = nullptr;
+    AudioComponentDescription desc_{};
 };
 
 std::string resultText(OSStatus status);

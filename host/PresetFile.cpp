@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/PropertyList.h"
+#include "host/StateIdentity.h"
 #include "host/TempFile.h"
 
 namespace host {
@@ -71,12 +72,23 @@ SavedState copyState(const HostUnit& unit) {
 }
 
 void restoreState(HostUnit& unit, const SavedState& state) {
+    // The unit refuses a foreign state with one code; checking first names the reason.
+    checkStateFits(state.get(), unit.description());
     CFPropertyListRef dict = state.get();
     const OSStatus result = AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global,
                                                  0, &dict, sizeof dict);
     if (result == kAudioUnitErr_InvalidPropertyValue)
         throw std::runtime_error("the preset is not a Velmora state (version or component codes differ)");
     check(result, "restoring the state");
+}
+
+void restorePresetFile(HostUnit& unit, const std::string& path) {
+    const SavedState state = readPresetFile(path);
+    try {
+        restoreState(unit, state);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
 }
 
 }  // namespace host

@@ -26,6 +26,9 @@ SavedState readPresetFile(const std::string& path);
 void writePresetFile(const std::string& path, const SavedState& state);
 
 SavedState copyState(const HostUnit& unit);
+// Throws std::runtime_error when the state is not one of this unit's (nothing changes then).
 void restoreState(HostUnit& unit, const SavedState& state);
+// Reads and restores a preset file; errors name the file.
+void restorePresetFile(HostUnit& unit, const std::string& path);
 
 }  // namespace host

@@ -130,7 +130,7 @@ int runProcess(const ProcessOptions& o) {
     HostUnit unit(bundle);
     unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
     unit.setMaximumFrames(o.block);
-    if (o.stateFile) restoreState(unit, readPresetFile(*o.stateFile));
+    if (o.stateFile) restorePresetFile(unit, *o.stateFile);
     if (o.preset) {
         const auto number = unit.findPreset(*o.preset);
         if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/InfoCommand.h"
+#include "host/PresetCommand.h"
 #include "host/ProcessCommand.h"
+#include "host/ValidateCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"velmora: runs the Velmora plug-in bundle from the command line"};
     app.require_subcommand(1);
+    // Lets --bundle follow the subcommand as well as precede it.
+    app.fallthrough();
     std::optional<std::string> bundlePath;
     app.add_option("--bundle", bundlePath, "the Velmora.component folder (default: found beside velmora)");
 
@@ -26,6 +31,25 @@ int main(int argc, char** argv) {
     processCmd->add_option("--bits", process.sampleKind, "output samples: 16, 24, 32 or float");
     processCmd->add_flag("--quiet", process.quiet, "no progress bar or summary");
 
+    host::InfoOptions info;
+    CLI::App* infoCmd = app.add_subcommand("info", "what a host learns of the unit through its properties");
+    infoCmd->add_flag("--json", info.json, "print JSON for scripts");
+
+    CLI::App* validateCmd =
+        app.add_subcommand("validate", "check the unit the way a host's validation tool does");
+
+    CLI::App* presetCmd = app.add_subcommand("preset", "save or show .aupreset files");
+    presetCmd->require_subcommand(1);
+    host::PresetSaveOptions save;
+    CLI::App* saveCmd = presetCmd->add_subcommand("save", "write the unit's state as an .aupreset file");
+    saveCmd->add_option("file", save.file, "the .aupreset file to write")->required();
+    saveCmd->add_option("--preset", save.preset, "start from a factory preset, by name or number");
+    saveCmd->add_option("--set", save.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
+    saveCmd->add_option("--name", save.name, "the preset name stored in the file");
+    std::string showFile;
+    CLI::App* showCmd = presetCmd->add_subcommand("show", "restore an .aupreset file and print its values");
+    showCmd->add_option("file", showFile, "the .aupreset file to read")->required();
+
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -37,6 +61,16 @@ int main(int argc, char** argv) {
             if (!process.demo && process.output.empty()) throw std::runtime_error("name an input and an output file, or --demo and an output file");
             return host::runProcess(process);
         }
+        if (infoCmd->parsed()) {
+            info.bundlePath = bundlePath;
+            return host::runInfo(info);
+        }
+        if (validateCmd->parsed()) return host::runValidate(bundlePath);
+        if (saveCmd->parsed()) {
+            save.bundlePath = bundlePath;
+            return host::runPresetSave(save);
+        }
+        if (showCmd->parsed()) return host::runPresetShow(bundlePath, showFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());
         return 1;

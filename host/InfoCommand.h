@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct InfoOptions {
+    std::optional<std::string> bundlePath;
+    bool json = false;
+};
+
+// Prints what a host learns of the unit through its properties; returns the exit code.
+int runInfo(const InfoOptions& options);
+
+}  // namespace host
