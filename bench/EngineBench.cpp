@@ -1,10 +1,12 @@
-// Cost of the engine per stereo frame: DSP::process on 512-frame blocks of noise.
+// Cost of the engine per stereo frame on 512-frame blocks of noise: the shipped DSP and the
+// literal ReferenceDSP side by side, so their ratio comes from one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/DSP.h"
+#include "engine/reference/ReferenceDSP.h"
 
 namespace {
 
@@ -32,9 +34,10 @@ void fillNoise(std::vector<float>& v, uint32_t seed) {
     }
 }
 
+template <class Engine>
 void processBlocks(benchmark::State& state, double rate, const velmora::Params& params) {
     constexpr int kBlock = 512;
-    velmora::DSP dsp;
+    Engine dsp;
     dsp.prepare(rate);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     fillNoise(inL, 1);
@@ -55,13 +58,23 @@ void processBlocks(benchmark::State& state, double rate, const velmora::Params& 
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The shipped engine and the literal one it must match.
+constexpr auto shipped = processBlocks<velmora::DSP>;
+constexpr auto literal = processBlocks<velmora::reference::ReferenceDSP>;
+
 }  // namespace
 
-BENCHMARK_CAPTURE(processBlocks, default_44k1, 44100.0, velmora::Params{});
-BENCHMARK_CAPTURE(processBlocks, heaviest_44k1, 44100.0, heaviest());
-BENCHMARK_CAPTURE(processBlocks, default_48k, 48000.0, velmora::Params{});
-BENCHMARK_CAPTURE(processBlocks, heaviest_48k, 48000.0, heaviest());
-BENCHMARK_CAPTURE(processBlocks, default_96k, 96000.0, velmora::Params{});
-BENCHMARK_CAPTURE(processBlocks, heaviest_96k, 96000.0, heaviest());
+BENCHMARK_CAPTURE(shipped, default_44k1, 44100.0, velmora::Params{});
+BENCHMARK_CAPTURE(literal, default_44k1, 44100.0, velmora::Params{});
+BENCHMARK_CAPTURE(shipped, heaviest_44k1, 44100.0, heaviest());
+BENCHMARK_CAPTURE(literal, heaviest_44k1, 44100.0, heaviest());
+BENCHMARK_CAPTURE(shipped, default_48k, 48000.0, velmora::Params{});
+BENCHMARK_CAPTURE(literal, default_48k, 48000.0, velmora::Params{});
+BENCHMARK_CAPTURE(shipped, heaviest_48k, 48000.0, heaviest());
+BENCHMARK_CAPTURE(literal, heaviest_48k, 48000.0, heaviest());
+BENCHMARK_CAPTURE(shipped, default_96k, 96000.0, velmora::Params{});
+BENCHMARK_CAPTURE(literal, default_96k, 96000.0, velmora::Params{});
+BENCHMARK_CAPTURE(shipped, heaviest_96k, 96000.0, heaviest());
+BENCHMARK_CAPTURE(literal, heaviest_96k, 96000.0, heaviest());
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "engine/DSP.h"
 
+#include "engine/StereoKernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -119,6 +121,120 @@ void DSP::advanceSmoothers(const Targets& t) {
     shelfG = shelfG + (t.shelfG - shelfG) * smooth;
 }
 
+namespace {
+
+using simd::V2;
+
+kernel::State loadState(const DSP::Channel& l, const DSP::Channel& r) {
+    kernel::State s;
+    for (int i = 0; i < 2; ++i) {
+        s.low[i] = V2::lanes(l.lowState[i], r.lowState[i]);
+        s.mid[i] = V2::lanes(l.midState[i], r.midState[i]);
+        s.high[i] = V2::lanes(l.highState[i], r.highState[i]);
+    }
+    s.shelf = V2::lanes(l.shelfState, r.shelfState);
+    for (int i = 0; i < 4; ++i) s.env[i] = V2::lanes(l.env[i], r.env[i]);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 2; ++j) s.filter[i][j] = V2::lanes(l.filterState[i][j], r.filterState[i][j]);
+    s.grDb = V2::lanes(l.grDb, r.grDb);
+    return s;
+}
+
+// Writes lane 0 into `l` and, when given, lane 1 into `r`.
+void storeState(const kernel::State& s, DSP::Channel& l, DSP::Channel* r) {
+    DSP::Channel spare;
+    DSP::Channel& right = r ? *r : spare;
+    auto put = [](V2 v, double& left, double& rightValue) {
+        left = v.lane0();
+        rightValue = v.lane1();
+    };
+    for (int i = 0; i < 2; ++i) {
+        put(s.low[i], l.lowState[i], right.lowState[i]);
+        put(s.mid[i], l.midState[i], right.midState[i]);
+        put(s.high[i], l.highState[i], right.highState[i]);
+    }
+    put(s.shelf, l.shelfState, right.shelfState);
+    for (int i = 0; i < 4; ++i) put(s.env[i], l.env[i], right.env[i]);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 2; ++j) put(s.filter[i][j], l.filterState[i][j], right.filterState[i][j]);
+    put(s.grDb, l.grDb, right.grDb);
+}
+
+}  // namespace
+
+kernel::Constants DSP::kernelConstants() const {
+    return kernel::Constants{V2(bandAttack),  V2(bandRelease),       V2(airAttack),
+                             V2(airRelease),  V2(compAttack),        V2(compRelease),
+                             kernel::BiquadLanes(subsonic2), kernel::BiquadLanes(subsonic1),
+                             kernel::BiquadLanes(topCut),    kernel::BiquadLanes(emphasis),
+                             kernel::BiquadLanes(detectorHp)};
+}
+
+// One G / (1 + G) per split gain and frame, shared by both channels and both stages.
+kernel::FrameValues DSP::frameValues() const {
+    const V2 lowMid = V2::lanes(lowW, midW);
+    const V2 highShelf = V2::lanes(highW, shelfG);
+    const V2 g1 = lowMid / (V2(1.0) + lowMid);
+    const V2 g2 = highShelf / (V2(1.0) + highShelf);
+    return kernel::FrameValues{_mm_unpacklo_pd(g1.v, g1.v), _mm_unpackhi_pd(g1.v, g1.v),
+                               _mm_unpacklo_pd(g2.v, g2.v), _mm_unpackhi_pd(g2.v, g2.v),
+                               V2(drive),                   V2(cartMix),
+                               V2(mainGain)};
+}
+
+double DSP::high(Channel& ch, double x) {
+    kernel::State s = loadState(ch, ch);
+    const V2 y = kernel::high(s, frameValues(), kernelConstants(), V2(x));
+    storeState(s, ch, nullptr);
+    return y.lane0();
+}
+
+double DSP::mid(Channel& ch, double x) {
+    kernel::State s = loadState(ch, ch);
+    const V2 y = kernel::mid(s, frameValues(), kernelConstants(), V2(x));
+    storeState(s, ch, nullptr);
+    return y.lane0();
+}
+
+bool DSP::smoothersSettled(const Targets& t) const {
+    DSP next = *this;
+    next.advanceSmoothers(t);
+    return next.powerMix == powerMix && next.modeMix == modeMix && next.cartMix == cartMix &&
+           next.dryGain == dryGain && next.wetGain == wetGain && next.levelGain == levelGain &&
+           next.inGain == inGain && next.drive == drive && next.mainGain == mainGain && next.lowW == lowW &&
+           next.midW == midW && next.highW == highW && next.shelfG == shelfG;
+}
+
+template <bool stereo, bool settled>
+void DSP::runFrames(kernel::State& s, const float* const* in, float* const* out, int frames,
+                    const Targets& targets) {
+    const kernel::Constants k = kernelConstants();
+    kernel::FrameValues f = frameValues();
+    for (int i = 0; i < frames; ++i) {
+        if constexpr (!settled) {
+            advanceSmoothers(targets);
+            f = frameValues();
+        }
+        // Both inputs are read before either output is written (in-place processing).
+        const V2 x = V2::lanes(in[0][i], stereo ? in[1][i] : 0.0);
+        const V2 xin = V2(inGain) * x;
+        const V2 h = kernel::high(s, f, k, xin);
+        const V2 m = kernel::mid(s, f, k, xin);
+        const V2 b = h + (m - h) * V2(modeMix);
+        const V2 y = ((x * V2(dryGain) + b * V2(wetGain)) * V2(levelGain) - x) * V2(powerMix) + x;
+        out[0][i] = static_cast<float>(y.lane0());
+        double inSum = xin.lane0() * xin.lane0();
+        double outSum = b.lane0() * b.lane0();
+        if constexpr (stereo) {
+            out[1][i] = static_cast<float>(y.lane1());
+            inSum += xin.lane1() * xin.lane1();
+            outSum += b.lane1() * b.lane1();
+        }
+        inPower = inPower + (inSum - inPower) * meterSmooth;
+        outPower = outPower + (outSum - outPower) * meterSmooth;
+    }
+}
+
 void DSP::process(const float* const* in, float* const* out, int channelCount, int frames,
                   const Params& params) {
     const Targets targets = targetsFor(params);
@@ -128,25 +244,18 @@ void DSP::process(const float* const* in, float* const* out, int channelCount, i
     }
 
     if (frames > 0 && channelCount >= 1) {
-        const int used = std::min(channelCount, 2);
-        for (int i = 0; i < frames; ++i) {
-            advanceSmoothers(targets);
-            double inSum = 0.0;
-            double outSum = 0.0;
-            for (int j = 0; j < used; ++j) {
-                const double x = in[j][i];
-                const double xin = inGain * x;
-                const double h = high(channels[j], xin);
-                const double m = mid(channels[j], xin);
-                const double b = h + (m - h) * modeMix;
-                const double y = ((x * dryGain + b * wetGain) * levelGain - x) * powerMix + x;
-                out[j][i] = static_cast<float>(y);
-                inSum += xin * xin;
-                outSum += b * b;
-            }
-            inPower = inPower + (inSum - inPower) * meterSmooth;
-            outPower = outPower + (outSum - outPower) * meterSmooth;
+        const bool stereo = channelCount >= 2;
+        kernel::State s = loadState(channels[0], channels[1]);
+        // Once every smoothed value has settled (one more step changes none of them), the whole
+        // block sees the same values, and the per-frame work drops out of the loop.
+        if (smoothersSettled(targets)) {
+            if (stereo) runFrames<true, true>(s, in, out, frames, targets);
+            else runFrames<false, true>(s, in, out, frames, targets);
+        } else {
+            if (stereo) runFrames<true, false>(s, in, out, frames, targets);
+            else runFrames<false, false>(s, in, out, frames, targets);
         }
+        storeState(s, channels[0], stereo ? &channels[1] : nullptr);
     } else if (frames > 0) {
         for (int i = 0; i < frames; ++i) {
             advanceSmoothers(targets);

@@ -3,6 +3,12 @@
 #include "engine/Biquad.h"
 #include "engine/Params.h"
 
+namespace velmora::kernel {
+struct Constants;
+struct FrameValues;
+struct State;
+}  // namespace velmora::kernel
+
 namespace velmora {
 
 // The signal processing of one instance: input level, the HIGH and MID processors side by
@@ -67,6 +73,11 @@ private:
     void loadTargets(const Targets& t);
     void advanceSmoothers(const Targets& t);
     void updateMeter(bool power);
+    kernel::Constants kernelConstants() const;
+    kernel::FrameValues frameValues() const;
+    bool smoothersSettled(const Targets& t) const;
+    template <bool stereo, bool settled>
+    void runFrames(kernel::State& s, const float* const* in, float* const* out, int frames, const Targets& t);
 };
 
 }  // namespace velmora

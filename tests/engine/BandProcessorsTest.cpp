@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/DSP.h"
-#include "engine/Shapers.h"
+#include "engine/StereoKernel.h"
 
 using namespace velmora;
 
 TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
+    auto softLimit = [](double a) { return kernel::softLimit(simd::V2(a)).lane0(); };
     EXPECT_EQ(softLimit(0.1616), 0.1616);
     EXPECT_EQ(softLimit(0.05), 0.05);
     EXPECT_GT(softLimit(10.0), 0.54);
     EXPECT_LT(softLimit(10.0), 0.1616 + 0.3821);
     EXPECT_GT(softLimit(0.3), softLimit(0.2));  // monotonic above the knee
+    // Each lane on its own: one above the knee, one below.
+    const simd::V2 both = kernel::softLimit(simd::V2::lanes(0.1, 10.0));
+    EXPECT_EQ(both.lane0(), 0.1);
+    EXPECT_EQ(both.lane1(), softLimit(10.0));
 }
 
 TEST(ChannelFlush, ZeroesOnlyValuesBelowTheThreshold) {
