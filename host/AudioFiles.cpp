@@ -16,10 +16,13 @@ namespace host {
 namespace fs = std::filesystem;
 
 AudioReader::AudioReader(const std::string& path) {
-    if (fs::is_directory(path)) throw std::runtime_error(path + ": is a directory");
+    std::error_code ec;
+    if (!fs::exists(path, ec)) throw std::runtime_error(path + ": no such file");
+    if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a directory");
     file_ = SndfileHandle(path);
     if (!file_ || file_.error() != SF_ERR_NO_ERROR)
-        throw std::runtime_error(path + ": " + (file_ ? file_.strError() : sf_strerror(nullptr)));
+        throw std::runtime_error(path + ": cannot be read as audio (" +
+                                 (file_ ? file_.strError() : sf_strerror(nullptr)) + ")");
     if (file_.frames() <= 0) throw std::runtime_error(path + ": holds no audio");
 }
 

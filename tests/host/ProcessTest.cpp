@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <functional>
+
+#include "tests/host/AudioFixtures.h"
+#include "tests/host/RunVelmora.h"
+
+namespace hosttest {
+namespace {
+
+struct FileCase {
+    const char* name;
+    const char* file;
+    int format;
+    int channels;
+    int sampleRate;
+    long long frames;
+};
+
+class ProcessKeepsShape : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ProcessKeepsShape, OutputHasTheInputsFramesChannelsAndRate) {
+    const FileCase& c = GetParam();
+    TempDir dir;
+    writeAudio(dir / c.file, noise(c.channels, c.sampleRate, c.frames, c.format));
+    const std::string out = dir / (std::string("out-") + c.file);
+
+    const RunResult r = runVelmora({"process", dir / c.file, out, "--quiet"});
+
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio result = readAudio(out);
+    EXPECT_EQ(result.frames(), c.frames);
+    EXPECT_EQ(result.channels, c.channels);
+    EXPECT_EQ(result.sampleRate, c.sampleRate);
+    EXPECT_EQ(result.format & SF_FORMAT_TYPEMASK, c.format & SF_FORMAT_TYPEMASK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProcessKeepsShape,
+    testing::Values(FileCase{"WavMonoFloat", "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, 1000},
+                    FileCase{"WavStereo16", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 513},
+                    FileCase{"AiffStereo24", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 48000, 777},
+                    FileCase{"FlacMono16", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 96000, 2049},
+                    FileCase{"FlacStereo24", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 8000, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Audio processFloat(const TempDir& dir, const std::string& outName, std::vector<std::string> options) {
+    std::vector<std::string> args{"process", dir / "in.wav", dir / outName, "--bits", "float", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult r = runVelmora(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return readAudio(dir / outName);
+}
+
+struct SettingCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+class SettingsChangeOutput : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(SettingsChangeOutput, DiffersFromTheDefaultOutput) {
+    TempDir dir;
+    writeAudio(dir / "in.wav", noise(2, 48000, 24000, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const Audio plain = processFloat(dir, "plain.wav", {});
+    const Audio changed = processFloat(dir, "changed.wav", GetParam().options);
+    ASSERT_EQ(changed.samples.size(), plain.samples.size());
+    EXPECT_GT(largestDifference(plain, changed), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SettingsChangeOutput,
+    testing::Values(SettingCase{"PresetByName", {"--preset", "Mid Crush"}},
+                    SettingCase{"PresetByNumber", {"--preset", "10"}},
+                    SettingCase{"ModeByValueName", {"--set", "MODE=MID"}},
+                    SettingCase{"CartridgeByValueName", {"--set", "CARTRIDGE=STRESSOR"}},
+                    SettingCase{"HighFreqByValueName", {"--set", "HIGH FREQ=13 kHz"}},
+                    SettingCase{"LevelInDecibels", {"--set", "LEVEL=-6 dB"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BypassPassesInput : public testing::TestWithParam<int> {};
+
+TEST_P(BypassPassesInput, OutputSamplesEqualInputSamples) {
+    TempDir dir;
+    const Audio in = noise(GetParam(), 44100, 5000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    writeAudio(dir / "in.wav", in);
+    const Audio out = processFloat(dir, "out.wav", {"--bypass", "--preset", "Total Squash", "--block", "17"});
+    EXPECT_EQ(out.samples, in.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, BypassPassesInput, testing::Values(1, 2));
+
+// A refused run: the input, as named in the arguments, and what makes it bad.
+struct BadRun {
+    const char* name;
+    std::function<void(const TempDir&)> prepare;
+    std::vector<std::string> args;  // "@" prefixes a name inside the test folder
+    const char* message;
+};
+
+void writeNoise(const TempDir& dir, const char* name, int channels, int rate, long long frames) {
+    writeAudio(dir / name, noise(channels, rate, frames, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+}
+
+const BadRun kBadRuns[] = {
+    {"MissingFile", [](const TempDir&) {}, {"@missing.wav", "@out.wav"}, "missing.wav: no such file"},
+    {"Folder", [](const TempDir& d) { std::filesystem::create_directory(d / "folder.wav"); },
+     {"@folder.wav", "@out.wav"}, "is a directory"},
+    {"EmptyFile", [](const TempDir& d) { writeNoise(d, "empty.wav", 2, 44100, 0); }, {"@empty.wav", "@out.wav"},
+     "holds no audio"},
+    {"TextNamedWav", [](const TempDir& d) { writeBytes(d / "notes.wav", "these are not samples\n"); },
+     {"@notes.wav", "@out.wav"}, "cannot be read as audio"},
+    {"ThreeChannels", [](const TempDir& d) { writeNoise(d, "three.wav", 3, 44100, 100); },
+     {"@three.wav", "@out.wav"}, "has 3 channels"},
+    {"FourKilohertz", [](const TempDir& d) { writeNoise(d, "slow.wav", 1, 4000, 100); }, {"@slow.wav", "@out.wav"},
+     "4000 Hz is outside"},
+    {"OutputIsInput", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); }, {"@in.wav", "@in.wav"},
+     "would overwrite the input"},
+    {"UnknownPreset", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.wav", "--preset", "Nothing Like It"}, "no preset"},
+    {"UnknownValueName", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.wav", "--set", "MODE=SIDEWAYS"}, "is not a value of MODE"},
+    {"BrokenStateFile",
+     [](const TempDir& d) {
+         writeNoise(d, "in.wav", 2, 44100, 100);
+         writeBytes(d / "cut.aupreset", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>vers");
+     },
+     {"@in.wav", "@out.wav", "--state", "@cut.aupreset"}, "cut.aupreset: not XML"},
+};
+
+class BadRunIsRefused : public testing::TestWithParam<BadRun> {};
+
+TEST_P(BadRunIsRefused, ExitsOneWithAMessageAndLeavesTheFolderAlone) {
+    const BadRun& c = GetParam();
+    TempDir dir;
+    c.prepare(dir);
+    const std::vector<std::string> before = dir.entries();
+    std::vector<std::string> args{"process", "--quiet"};
+    for (const std::string& a : c.args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    std::vector<std::string> inputs;
+    for (const std::string& name : before) inputs.push_back(readBytes(dir / name));
+
+    const RunResult r = runVelmora(args);
+
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("velmora: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(dir.entries(), before);  // no output and no temporary file
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(readBytes(dir / before[i]), inputs[i]) << before[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadRunIsRefused, testing::ValuesIn(kBadRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hosttest
