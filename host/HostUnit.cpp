@@ -219,7 +219,8 @@ void HostUnit::applySetting(const std::string& assignment) {
             throw std::runtime_error(p.name + " is a read-only meter");
         for (size_t i = 0; i < p.valueNames.size(); ++i) {
             if (lower(p.valueNames[i]) == lower(valueText)) {
-                setParameter(p.id, static_cast<float>(i));
+                // Value names count from the parameter's minimum.
+                setParameter(p.id, p.info.minValue + static_cast<float>(i));
                 return;
             }
         }
