@@ -1,0 +1,120 @@
+#include "ui/Shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ui/Context.h"
+#include "ui/Drawing.h"
+
+namespace zam::ui {
+
+namespace {
+
+struct PixelBox {
+    int x0, y0, x1, y1;  // device pixels, half-open
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelBox deviceClip(cairo_t* cr) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double lx = HUGE_VAL, ly = HUGE_VAL, hx = -HUGE_VAL, hy = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        lx = std::min(lx, xs[i]), hx = std::max(hx, xs[i]);
+        ly = std::min(ly, ys[i]), hy = std::max(hy, ys[i]);
+    }
+    // An unbounded target (a recording) reports huge extents; keep the arithmetic sane.
+    const double limit = 1 << 20;
+    auto clampToInt = [&](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
+    return {clampToInt(std::floor(lx)), clampToInt(std::floor(ly)), clampToInt(std::ceil(hx)),
+            clampToInt(std::ceil(hy))};
+}
+
+// One running-sum box pass of radius k over `n` samples spaced `stride` apart.
+void boxPass(unsigned char* data, int n, int stride, int k, std::vector<int>& scratch) {
+    scratch.assign(n, 0);
+    for (int i = 0; i < n; ++i) scratch[i] = data[i * stride];
+    int width = 2 * k + 1, sum = 0;
+    for (int i = 0; i <= std::min(k, n - 1); ++i) sum += scratch[i];
+    for (int i = 0; i < n; ++i) {
+        data[i * stride] = static_cast<unsigned char>((sum + width / 2) / width);
+        if (i + k + 1 < n) sum += scratch[i + k + 1];
+        if (i - k >= 0) sum -= scratch[i - k];
+    }
+}
+
+// Three box passes each way approximate a gaussian whose spread is about `blur` pixels.
+void blurAlpha(cairo_surface_t* mask, double blur) {
+    int k = static_cast<int>(std::lround(blur / 2));
+    if (k <= 0) return;
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+    int stride = cairo_image_surface_get_stride(mask);
+    std::vector<int> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) boxPass(data + y * stride, w, 1, k, scratch);
+        for (int x = 0; x < w; ++x) boxPass(data + x, h, stride, k, scratch);
+    }
+    cairo_surface_mark_dirty(mask);
+}
+
+}  // namespace
+
+void castShadow(double dy, double blur, Color color, const std::function<void()>& body) {
+    cairo_t* cr = cg();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+
+    // Record the body in device space so its silhouette can be rasterised at device resolution.
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(recording);
+    cairo_set_matrix(rc, &ctm);
+    cairo_set_antialias(rc, cairo_get_antialias(cr));
+    {
+        ContextScope scope(rc);
+        body();
+    }
+    cairo_destroy(rc);
+
+    double scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+    double blurPx = std::max(0.0, blur) * scale;
+    double offX = ctm.xy * dy, offY = ctm.yy * dy;
+    int pad = 3 * static_cast<int>(std::lround(blurPx / 2)) + 2;
+
+    double ix, iy, iw, ih;
+    cairo_recording_surface_ink_extents(recording, &ix, &iy, &iw, &ih);
+    PixelBox clip = deviceClip(cr);
+    // Only the part of the silhouette whose shadow can land inside the clip matters.
+    PixelBox box{std::max(static_cast<int>(std::floor(ix)) - pad, clip.x0 - pad - static_cast<int>(std::ceil(std::fabs(offX)))),
+                 std::max(static_cast<int>(std::floor(iy)) - pad, clip.y0 - pad - static_cast<int>(std::ceil(std::fabs(offY)))),
+                 std::min(static_cast<int>(std::ceil(ix + iw)) + pad, clip.x1 + pad + static_cast<int>(std::ceil(std::fabs(offX)))),
+                 std::min(static_cast<int>(std::ceil(iy + ih)) + pad, clip.y1 + pad + static_cast<int>(std::ceil(std::fabs(offY))))};
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    if (iw > 0 && ih > 0 && !box.empty() && color.alpha > 0) {
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_t* mc = cairo_create(mask);
+        cairo_set_source_surface(mc, recording, -box.x0, -box.y0);
+        cairo_paint(mc);
+        cairo_destroy(mc);
+        blurAlpha(mask, blurPx);
+        cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+        cairo_mask_surface(cr, mask, box.x0 + offX, box.y0 + offY);
+        cairo_surface_destroy(mask);
+    }
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(recording);
+}
+
+void shadowed(double dy, double blur, double alpha, const std::function<void()>& body) {
+    castShadow(dy, blur, {0.0, 0.0, 0.0, alpha}, body);
+}
+
+}  // namespace zam::ui
