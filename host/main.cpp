@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/GalleryCommand.h"
 #include "host/InfoCommand.h"
 #include "host/PresetCommand.h"
 #include "host/ProcessCommand.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     CLI::App* showCmd = presetCmd->add_subcommand("show", "restore an .aupreset file and print its values");
     showCmd->add_option("file", showFile, "the .aupreset file to read")->required();
 
+    std::string galleryFile;
+    CLI::App* galleryCmd = app.add_subcommand("gallery", "draw every editor primitive onto one PNG sheet");
+    galleryCmd->add_option("output", galleryFile, "the PNG file to write")->required();
+
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
             return host::runPresetSave(save);
         }
         if (showCmd->parsed()) return host::runPresetShow(bundlePath, showFile);
+        if (galleryCmd->parsed()) return host::runGallery(galleryFile, bundlePath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());
         return 1;
