@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace zam::ui {
+
+// Identifies one version of a settings file: every write renames a new file into place, so a
+// changed inode, size or modification time means the cached values are stale.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& other) const;
+};
+
+struct SettingsSnapshot {
+    enum class State { Missing, Valid, Corrupt, Unreadable };
+    State state = State::Missing;
+    nlohmann::json values = nlohmann::json::object();  // empty unless Valid
+    std::optional<FileStamp> stamp;                    // of the version read
+};
+
+std::optional<FileStamp> stampSettingsFile(const std::string& path);
+
+// Never throws. A file that is not a JSON object reads as Corrupt with no values.
+SettingsSnapshot readSettingsFile(const std::string& path);
+
+// Applies one change to the file under an exclusive flock on "<path>.lock": re-reads the file,
+// calls change on its values (change returns false when it altered nothing, and then nothing
+// is written), moves a corrupt file aside to "<path>.corrupt-<UTC time>", writes a temporary
+// file in the same folder, fsyncs it and renames it over the file. Returns what the file now
+// holds, or nothing when it could not be written (the file is then left as it was).
+std::optional<SettingsSnapshot> updateSettingsFile(
+    const std::string& path, const std::function<bool(nlohmann::json&)>& change);
+
+}  // namespace zam::ui
