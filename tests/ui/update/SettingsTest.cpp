@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/update/TempFolder.h"
+#include "ui/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+using zam::test::namesStartingWith;
+using zam::test::readFile;
+using zam::test::TempFolder;
+using zam::test::writeFile;
+using zam::ui::Settings;
+
+json fileValues(const std::string& path) { return json::parse(readFile(path)); }
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(Settings, MissingFileAndKeysReadAsNothingWithoutCreatingTheFile)
+{
+    TempFolder folder;
+    const Settings settings(folder / "host.json");
+    EXPECT_FALSE(settings.getBool("ZAMBRO.velmora.drawerOpen"));
+    EXPECT_EQ(settings.getDouble("ZAMBRO.velmora.uiScale"), 0.0);
+    EXPECT_EQ(settings.getString("ZAMBRO.update.latest"), std::nullopt);
+    EXPECT_TRUE(settings.get("ZAMBRO.update.plugins").is_null());
+    EXPECT_TRUE(namesStartingWith(folder.path(), "").empty());
+}
+
+TEST(Settings, EveryTypeRoundTripsThroughTheFile)
+{
+    enum class Setter { Bool, Double, String, Json };
+    struct Case {
+        const char* key;
+        Setter setter;
+        json value;
+        bool asBool;
+        double asDouble;
+        std::optional<std::string> asString;
+    };
+    const Case cases[] = {
+        {"ZAMBRO.velmora.drawerOpen", Setter::Bool, true, true, 1.0, std::nullopt},
+        {"flag.off", Setter::Bool, false, false, 0.0, std::nullopt},
+        {"ZAMBRO.velmora.uiScale", Setter::Double, 0.8, true, 0.8, std::nullopt},
+        {"tiny", Setter::Double, -1e-300, true, -1e-300, std::nullopt},
+        {"zero", Setter::Double, 0.0, false, 0.0, std::nullopt},
+        {"ZAMBRO.update.checkedAt", Setter::Double, 7.5e8, true, 7.5e8, std::nullopt},
+        {"ZAMBRO.update.latest", Setter::String, "1.2.3", false, 0.0, "1.2.3"},
+        {"unicode", Setter::String, "Grüße ✓ \"quoted\"\n", false, 0.0, "Grüße ✓ \"quoted\"\n"},
+        {"empty", Setter::String, "", false, 0.0, ""},
+        {"ZAMBRO.update.plugins", Setter::Json, {{"velmora", {{"version", "2.0"}, {"n", 3}}}},
+         false, 0.0, std::nullopt},
+        {"empty.object", Setter::Json, json::object(), false, 0.0, std::nullopt},
+    };
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    Settings writer(path);
+    for (const Case& c : cases) {
+        switch (c.setter) {
+        case Setter::Bool: writer.setBool(c.key, c.value.get<bool>()); break;
+        case Setter::Double: writer.setDouble(c.key, c.value.get<double>()); break;
+        case Setter::String: writer.setString(c.key, c.value.get<std::string>()); break;
+        case Setter::Json: writer.set(c.key, c.value); break;
+        }
+    }
+
+    const json onDisk = fileValues(path);
+    ASSERT_TRUE(onDisk.is_object());
+    EXPECT_EQ(onDisk.size(), std::size(cases));
+    const Settings reader(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(onDisk.at(c.key), c.value);
+        EXPECT_EQ(reader.get(c.key), c.value);
+        EXPECT_EQ(reader.getBool(c.key), c.asBool);
+        EXPECT_EQ(reader.getDouble(c.key), c.asDouble);
+        EXPECT_EQ(reader.getString(c.key), c.asString);
+    }
+
+    writer.remove("ZAMBRO.update.plugins");
+    writer.remove("never.stored");
+    EXPECT_TRUE(reader.get("ZAMBRO.update.plugins").is_null());
+    EXPECT_FALSE(fileValues(path).contains("ZAMBRO.update.plugins"));
+    EXPECT_EQ(fileValues(path).size(), std::size(cases) - 1);
+}
+
+TEST(Settings, ChangesByOtherWritersAreSeenOnTheNextRead)
+{
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    Settings settings(path);
+    settings.setDouble("k", 1.0);
+    EXPECT_EQ(settings.getDouble("k"), 1.0);
+
+    writeFile(path, R"({"k":2.0})");  // in place, same size: only the content differs
+    EXPECT_EQ(settings.getDouble("k"), 2.0);
+    writeFile(folder / "other", R"({"k":3.0,"n":true})");
+    ASSERT_EQ(rename((folder / "other").c_str(), path.c_str()), 0);
+    EXPECT_EQ(settings.getDouble("k"), 3.0);
+    EXPECT_TRUE(settings.getBool("n"));
+}
+
+TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"not JSON", "ZAMBRO.velmora.uiScale = 1.5", true},
+        {"array", "[1, 2, 3]", true},
+        {"string", "\"text\"", true},
+        {"truncated", R"({"ZAMBRO.velmora.uiScale": 1.5, "ZAMBRO.velm)", true},
+        {"trailing garbage", R"({"a": true} {"b": true})", true},
+        {"invalid UTF-8", "{\"a\": \"\xff\xfe\"}", true},
+        {"nested too deep", "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}", true},
+        {"binary", std::string("\0\x01\x02{", 4), true},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "host.json";
+        writeFile(path, c.contents);
+
+        Settings settings(path);
+        EXPECT_FALSE(settings.getBool("a"));
+        EXPECT_EQ(settings.getDouble("ZAMBRO.velmora.uiScale"), 0.0);
+        EXPECT_TRUE(settings.get("a").is_null());
+        settings.remove("a");  // changes nothing, so writes nothing
+        EXPECT_EQ(readFile(path), c.contents);
+
+        settings.setBool("ZAMBRO.velmora.drawerOpen", true);
+        EXPECT_EQ(fileValues(path), json({{"ZAMBRO.velmora.drawerOpen", true}}));
+        const auto aside = namesStartingWith(folder.path(), "host.json.corrupt-");
+        ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(readFile(folder / aside[0]), c.contents);
+        }
+
+        // Kept aside once; a second corruption is kept beside the first, not over it.
+        settings.setDouble("x", 1.0);
+        EXPECT_EQ(namesStartingWith(folder.path(), "host.json.corrupt-").size(), aside.size());
+        writeFile(path, c.contents);
+        settings.setDouble("y", 2.0);
+        EXPECT_EQ(fileValues(path), json({{"y", 2.0}}));
+        EXPECT_EQ(namesStartingWith(folder.path(), "host.json.corrupt-").size(),
+                  2 * aside.size());
+    }
+}
+
+TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile)
+{
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    Settings settings(path);
+    settings.setString("big", std::string(200000, 'a'));
+    const ino_t first = inodeOf(path);
+
+    // An open reader of the old version keeps reading it whole.
+    FILE* old = fopen(path.c_str(), "rb");
+    ASSERT_NE(old, nullptr);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const json values = json::parse(readFile(path), nullptr, false);
+            if (!values.is_object() || !values.contains("big")) torn.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+        settings.setString("big", std::string(200000 + (i % 7) * 1000, static_cast<char>('b' + i % 20)));
+    done.store(true);
+    reader.join();
+
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_NE(inodeOf(path), first);
+    std::string oldText(300000, '\0');
+    oldText.resize(fread(oldText.data(), 1, oldText.size(), old));
+    fclose(old);
+    EXPECT_EQ(json::parse(oldText)["big"], std::string(200000, 'a'));
+    // No temporary files are left behind; only the file and its lock remain.
+    EXPECT_EQ(namesStartingWith(folder.path(), ""),
+              (std::vector<std::string>{"host.json", "host.json.lock"}));
+}
+
+void writeKeys(const std::string& path, const std::string& prefix, int count)
+{
+    Settings settings(path);  // each editor has its own object
+    for (int i = 0; i < count; ++i) settings.setDouble(prefix + std::to_string(i), i);
+}
+
+void expectAllKeys(const std::string& path, const std::vector<std::string>& prefixes, int count)
+{
+    const json values = json::parse(readFile(path), nullptr, false);
+    ASSERT_TRUE(values.is_object());
+    EXPECT_EQ(values.size(), prefixes.size() * count);
+    for (const auto& prefix : prefixes)
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(values.value(prefix + std::to_string(i), -1.0), i) << prefix << i;
+}
+
+TEST(Settings, TwoThreadsWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int kCount = 100;
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    std::thread a(writeKeys, path, "a.", kCount);
+    std::thread b(writeKeys, path, "b.", kCount);
+    a.join();
+    b.join();
+    expectAllKeys(path, {"a.", "b."}, kCount);
+}
+
+TEST(Settings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int kCount = 100;
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char go;
+        const bool started = read(start[0], &go, 1) == 1;
+        if (started) writeKeys(path, "child.", kCount);
+        _exit(started ? 0 : 1);
+    }
+    // Both begin together so that their writes interleave.
+    ASSERT_EQ(write(start[1], "g", 1), 1);
+    writeKeys(path, "parent.", kCount);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(start[0]);
+    close(start[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expectAllKeys(path, {"child.", "parent."}, kCount);
+}
+
+TEST(Settings, WithoutAFileValuesLiveInMemory)
+{
+    Settings memory("");
+    EXPECT_FALSE(memory.getBool("ZAMBRO.velmora.drawerOpen"));
+    memory.setBool("ZAMBRO.velmora.drawerOpen", true);
+    memory.setDouble("ZAMBRO.velmora.uiScale", 1.25);
+    EXPECT_TRUE(memory.getBool("ZAMBRO.velmora.drawerOpen"));
+    EXPECT_EQ(memory.getDouble("ZAMBRO.velmora.uiScale"), 1.25);
+    memory.remove("ZAMBRO.velmora.drawerOpen");
+    EXPECT_FALSE(memory.getBool("ZAMBRO.velmora.drawerOpen"));
+
+    // A file that cannot be written (its folder is missing) keeps this process's value too.
+    TempFolder folder;
+    Settings unwritable(folder / "missing/host.json");
+    unwritable.setString("k", "v");
+    EXPECT_EQ(unwritable.getString("k"), "v");
+}
+
+}  // namespace
