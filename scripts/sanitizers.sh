@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Sanitizer runs, each in its own build directory beside build/:
+#   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
+#               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
+#   build-asan  every test suite under ASan + UBSan;
+#   build-tsan  the stress test under ThreadSanitizer.
+# VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${VELMORA_FUZZ_SECONDS:-60}
+stages=${VELMORA_SANITIZERS:-fuzz asan tsan}
+jobs=$(nproc)
+
+# -O1 with line tables: quicker to build, and stacks still name files and lines.
+configure() {
+  local dir=$1 flags=$2
+  shift 2
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" "$@" >/dev/null
+}
+
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== sanitizers: $name"
+  "$@"
+  echo "== sanitizers: $name took $((SECONDS - start)) s"
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+fuzz() {
+  local dir=$root/build-fuzz
+  local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # Instrumented shared libraries take the sanitizer runtime from the fuzzer executable, so
+  # their undefined sanitizer symbols are allowed (linked last, after the platform's own flags).
+  CC=clang CXX=clang++ configure "$dir" "$flags" -DVELMORA_FUZZ=ON -DCMAKE_CXX_STANDARD_LIBRARIES="-Wl,-z,undefs"
+  cmake --build "$dir" --parallel "$jobs" --target fuzz_classinfo fuzz_preset fuzz_properties velmora_fuzz_seeds
+  rm -rf "$dir/seeds"
+  "$dir/tests/fuzz/velmora_fuzz_seeds" "$dir/seeds"
+  mkdir -p "$dir/findings"
+
+  # All three at once; a finding stops its fuzzer with a non-zero exit and an input in findings/.
+  local pids=() names=(classinfo preset properties) failed=0
+  for name in "${names[@]}"; do
+    mkdir -p "$dir/corpus/$name"
+    "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
+      -artifact_prefix="$dir/findings/$name-" "$dir/corpus/$name" "$dir/seeds/$name" \
+      >"$dir/fuzz_$name.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!names[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "fuzz_${names[$i]}: $(grep -m1 '^Done' "$dir/fuzz_${names[$i]}.log" || true)"
+    else
+      failed=1
+      echo "fuzz_${names[$i]}: FINDING (log: $dir/fuzz_${names[$i]}.log)"
+      tail -n 60 "$dir/fuzz_${names[$i]}.log"
+    fi
+  done
+  return "$failed"
+}
+
+asan() {
+  local dir=$root/build-asan
+  configure "$dir" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # Every test program but realtime_tests, which replaces malloc and so cannot run beside ASan;
+  # the tests of programs not built are left out of the run.
+  local targets
+  targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v '/realtime_tests$')
+  # shellcheck disable=SC2086
+  cmake --build "$dir" --parallel "$jobs" --target $targets
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E '_NOT_BUILT$')
+}
+
+tsan() {
+  local dir=$root/build-tsan
+  configure "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
+  cmake --build "$dir" --parallel "$jobs" --target stress_tests
+  "$dir/tests/stress/stress_tests"
+}
+
+for stage in $stages; do
+  timed "$stage" "$stage"
+done

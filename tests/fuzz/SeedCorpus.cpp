@@ -1,0 +1,158 @@
+// Writes the fuzzers' starting inputs: velmora_fuzz_seeds DIR makes DIR/classinfo,
+// DIR/preset and DIR/properties. Every seed is built here, in each fuzzer's input format.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/PropertyList.h"
+#include "platform/AudioUnitHost.h"
+#include "tests/fuzz/ProductUnit.h"
+#include "tests/fuzz/PropertySession.h"
+#include "tests/fuzz/StateCandidate.h"
+
+using namespace fuzz;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+}
+
+void bigEndian(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void entry(Bytes& out, uint32_t id, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bigEndian(out, id);
+    bigEndian(out, bits);
+}
+
+// call byte, dictionary, four number forms, a name, then "data" with the magic and entries.
+Bytes state(uint8_t call, const uint8_t (&numbers)[4], const std::string& name,
+            const std::vector<std::pair<uint32_t, float>>& entries) {
+    Bytes b{call, 4};
+    b.insert(b.end(), numbers, numbers + 4);
+    b.push_back(kNameText);
+    b.push_back(static_cast<uint8_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(kDataWithMagic);
+    for (const auto& [id, v] : entries) entry(b, id, v);
+    return b;
+}
+
+void classInfoSeeds(const fs::path& dir) {
+    const uint8_t correct[4] = {kNumberCorrect, kNumberCorrect, kNumberCorrect, kNumberCorrect};
+    const uint8_t floats[4] = {kNumberFloatExact, kNumberFloatExact, kNumberCorrect, kNumberFloatExact};
+    const uint8_t wide[4] = {kNumberCorrect, kNumberWide, kNumberCorrect, kNumberCorrect};
+    std::vector<std::pair<uint32_t, float>> defaults;
+    const float values[] = {1, 0, 10, 5, 0, 4, 0, 1, 1, 1, 0};
+    for (uint32_t id = 0; id < 11; ++id) defaults.emplace_back(id, values[id]);
+    write(dir, "defaults", state(0x01, correct, "Default", defaults));
+    write(dir, "defaults-initialized", state(0x41, floats, "Mine", defaults));
+    write(dir, "odd-entries",
+          state(0x01, correct, "Odd", {{12, 1.0f}, {11, 3.0f}, {2, 25.0f}, {3, NAN}, {6, -INFINITY}, {5, -0.0f}}));
+    write(dir, "wide-type", state(0x01, wide, "Wide", defaults));
+    Bytes subtype{0x01, 4, kNumberCorrect, kNumberCorrect, kNumberInt32, 'x', 'm', 'l', 'V', kNumberCorrect,
+                  kNameNumber, kDataRaw, 'Z', 'A', 'M', 'p'};
+    write(dir, "other-subtype", subtype);
+    write(dir, "short-size", state(0x20, correct, "Short", defaults));
+    write(dir, "not-a-dictionary", Bytes{0x01, kListData, 'Z', 'A', 'M', 'p'});
+}
+
+// The state of a unit after each factory preset, as a host writes it into an .aupreset file.
+void presetSeeds(const fs::path& dir) {
+    ProductUnit unit;
+    for (SInt32 number = 0; number < 11; ++number) {
+        AUPreset preset{number, nullptr};
+        if (AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
+                                 sizeof preset) != noErr)
+            continue;
+        CFPropertyListRef list = nullptr;
+        UInt32 size = sizeof list;
+        if (AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &list, &size) != noErr)
+            continue;
+        const std::string xml = host::serializePropertyList(list);
+        CFRelease(list);
+        write(dir, "preset-" + std::to_string(number) + ".aupreset", Bytes(xml.begin(), xml.end()));
+    }
+    const std::string reals =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "<key>version</key><real>0</real>\n<key>type</key><integer>1635083896</integer>\n"
+        "<key>subtype</key><integer>1449946482</integer>\n<key>manufacturer</key><integer>1517118066</integer>\n"
+        "<key>name</key><string>A &amp; B</string>\n<key>data</key><data>WkFNcAAAAAI/gAAA</data>\n"
+        "<key>extra</key><array><true/><false/><dict/></array>\n</dict>\n</plist>\n";
+    write(dir, "mixed.aupreset", Bytes(reals.begin(), reals.end()));
+}
+
+// Address bytes of the property calls: ids below 65 stand for themselves.
+void call(Bytes& b, uint8_t op, uint8_t id, uint8_t scope, uint8_t element, uint8_t flags) {
+    b.insert(b.end(), {op, id, scope, element, flags});
+}
+
+// A set without pattern bytes, followed by the property's choices.
+void set(Bytes& b, uint8_t id, uint8_t scope, uint8_t flags, std::initializer_list<uint8_t> choices) {
+    call(b, kOpSet, id, scope, 0, flags);
+    b.push_back(0);
+    b.insert(b.end(), choices);
+}
+
+void propertySeeds(const fs::path& dir) {
+    constexpr uint8_t kStatus = 154;  // 64000 + 154 % 11
+    constexpr uint8_t kGlobal = 0, kInput = 1, kOutput = 2;
+    Bytes reads;
+    const uint8_t global[] = {0, 3, 11, 12, 13, 14, 20, 21, 22, 24, 27, 29, 31, 36, 37, kStatus};
+    for (uint8_t id : global) {
+        call(reads, kOpInfo, id, kGlobal, 0, 0);
+        call(reads, kOpGet, id, kGlobal, 0, 0);
+    }
+    for (uint8_t id : {2, 8, 40, 51})
+        for (uint8_t scope : {kInput, kOutput}) call(reads, kOpGet, id, scope, 0, 0);
+    for (uint8_t element : {0, 1, 2}) {
+        call(reads, kOpGet, 4, kGlobal, element, 0);
+        call(reads, kOpGet, 16, kGlobal, element, 0);
+    }
+    write(dir, "reads", reads);
+
+    Bytes session{kOpLifecycle, kInitialize, kOpRender, 0, 255, 0};
+    set(session, 21, kGlobal, kWellFormed, {1});  // bypass on
+    session.insert(session.end(), {kOpRender, 3, 1});
+    set(session, 14, kGlobal, kWellFormed, {201});  // 8192 frames
+    session.insert(session.end(), {kOpRender, 3, 0});
+    set(session, 36, kGlobal, 0, {3, 0});  // preset 1, no name
+    call(session, kOpGet, 0, kGlobal, 0, 0);
+    set(session, 0, kGlobal, 0, {1});  // a saved state
+    set(session, 23, kInput, 0, {3});  // a source that hands over its own memory
+    session.insert(session.end(), {kOpRender, 1, 0, 2, 0});
+    set(session, 1, kInput, 0, {1, 0, 0});  // the upstream unit
+    session.insert(session.end(), {kOpRender, 0, 64, 0, kOpLifecycle, kUninitialize});
+    for (uint8_t scope : {kInput, kOutput}) set(session, 8, scope, kWellFormed, {2 | (1 << 3)});  // 48 kHz mono
+    session.insert(session.end(), {kOpLifecycle, kInitialize, kOpRender, 0, 128, 0});
+    session.insert(session.end(), {kOpLifecycle, kSetParameter, 6, 0, 0, 0, 0xC0, 0x7F});  // NaN
+    write(dir, "session", session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    for (const char* name : {"classinfo", "preset", "properties"}) fs::create_directories(root / name);
+    classInfoSeeds(root / "classinfo");
+    presetSeeds(root / "preset");
+    propertySeeds(root / "properties");
+    return 0;
+}

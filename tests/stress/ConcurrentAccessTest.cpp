@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <latch>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/AudioUnitHost.h"
+#include "plugin/VelmoraInfo.h"
+#include "tests/support/BundleHost.h"
+
+using testing_support::HostedUnit;
+
+namespace {
+
+constexpr int kBlocks = 1500;
+constexpr UInt32 kFrames = 256;
+
+struct Source {
+    float phase = 0.0f;
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                         AudioBufferList* io) {
+        auto* self = static_cast<Source*>(refCon);
+        for (UInt32 c = 0; c < io->mNumberBuffers; ++c) {
+            auto* out = static_cast<float*>(io->mBuffers[c].mData);
+            for (UInt32 i = 0; i < frames; ++i) out[i] = 0.9f * std::sin(self->phase + 0.05f * static_cast<float>(i));
+        }
+        self->phase = std::fmod(self->phase + 0.05f * static_cast<float>(frames), 6.2831853f);
+        return noErr;
+    }
+};
+
+struct Range {
+    float min, max;
+};
+
+std::vector<Range> parameterRanges(AudioUnit unit) {
+    std::vector<Range> ranges;
+    for (unsigned id = 0; id < velmora::kParamCount; ++id) {
+        AudioUnitParameterInfo info{};
+        UInt32 size = sizeof info;
+        EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, &info, &size),
+                  noErr);
+        ranges.push_back({info.minValue, info.maxValue});
+    }
+    return ranges;
+}
+
+// Values a careless host or automation lane might send: in range, out of range, not finite.
+float wildValue(std::mt19937& rng) {
+    static const float special[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                                    -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                    -0.0f, 1e30f, -1e30f};
+    if (rng() % 4 == 0) return special[rng() % std::size(special)];
+    return std::uniform_real_distribution<float>(-40.0f, 40.0f)(rng);
+}
+
+}  // namespace
+
+// The render thread renders while another thread writes every parameter (valid IDs and not,
+// wild values) and a third polls parameters and the status property, as the editor does.
+TEST(ConcurrentAccess, RenderingWhileParametersChangeStaysFiniteAndInRange) {
+    HostedUnit unit;
+    ASSERT_EQ(unit.openResult(), noErr);
+    Source source;
+    AURenderCallbackStruct callback{&Source::pull, &source};
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback,
+                                   sizeof callback),
+              noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    const std::vector<Range> ranges = parameterRanges(unit);
+
+    std::latch start(3);
+    std::atomic<bool> rendering{true};
+    std::atomic<long> badOutput{0}, badRender{0}, badSet{0}, badRead{0}, badStatus{0};
+
+    std::thread renderer([&] {
+        std::vector<float> left(kFrames), right(kFrames);
+        struct {
+            UInt32 count;
+            AudioBuffer buffers[2];
+        } list{};
+        AudioTimeStamp time{};
+        start.arrive_and_wait();
+        for (int block = 0; block < kBlocks; ++block) {
+            // Alternate the host's buffers with the unit's own (null data pointers).
+            const bool own = block % 2 == 0;
+            list.count = 2;
+            list.buffers[0] = {1, kFrames * 4, own ? left.data() : nullptr};
+            list.buffers[1] = {1, kFrames * 4, own ? right.data() : nullptr};
+            AudioUnitRenderActionFlags flags = 0;
+            if (AudioUnitRender(unit, &flags, &time, 0, kFrames, reinterpret_cast<AudioBufferList*>(&list)) != noErr) {
+                ++badRender;
+                continue;
+            }
+            time.mSampleTime += kFrames;
+            for (const AudioBuffer& b : list.buffers)
+                for (UInt32 i = 0; i < kFrames; ++i)
+                    if (!std::isfinite(static_cast<const float*>(b.mData)[i])) ++badOutput;
+        }
+        rendering = false;
+    });
+
+    std::thread setter([&] {
+        std::mt19937 rng(7);
+        start.arrive_and_wait();
+        while (rendering) {
+            // One ID past the table, too, which must be refused.
+            const UInt32 id = rng() % (velmora::kParamCount + 1);
+            const OSStatus expected =
+                id < velmora::kParamCount ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidParameter};
+            if (AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, wildValue(rng), 0) != expected) ++badSet;
+        }
+    });
+
+    std::thread poller([&] {
+        UInt32 lastCount = 0;
+        start.arrive_and_wait();
+        while (rendering) {
+            for (unsigned id = 0; id < velmora::kParamCount; ++id) {
+                float v = 0;
+                if (AudioUnitGetParameter(unit, id, kAudioUnitScope_Global, 0, &v) != noErr || !(v >= ranges[id].min) ||
+                    !(v <= ranges[id].max))
+                    ++badRead;
+            }
+            UInt32 status[2] = {};
+            UInt32 size = sizeof status;
+            if (AudioUnitGetProperty(unit, 64000, kAudioUnitScope_Global, 0, status, &size) != noErr ||
+                size != sizeof status || status[0] < lastCount || status[1] != 0)
+                ++badStatus;
+            lastCount = status[0];
+        }
+    });
+
+    renderer.join();
+    setter.join();
+    poller.join();
+
+    EXPECT_EQ(badRender, 0);
+    EXPECT_EQ(badOutput, 0);
+    EXPECT_EQ(badSet, 0);
+    EXPECT_EQ(badRead, 0);
+    EXPECT_EQ(badStatus, 0);
+    UInt32 status[2] = {};
+    UInt32 size = sizeof status;
+    ASSERT_EQ(AudioUnitGetProperty(unit, 64000, kAudioUnitScope_Global, 0, status, &size), noErr);
+    EXPECT_EQ(status[0], static_cast<UInt32>(kBlocks));
+    for (unsigned id = 0; id < velmora::kParamCount; ++id) {
+        float v = 0;
+        ASSERT_EQ(AudioUnitGetParameter(unit, id, kAudioUnitScope_Global, 0, &v), noErr);
+        EXPECT_GE(v, ranges[id].min);
+        EXPECT_LE(v, ranges[id].max);
+    }
+}
