@@ -85,19 +85,19 @@ void drawSwitch(cairo_t* cr, Rect hot, const std::string& caption, bool lit) {
     drawText(cr, caption, cx, hot.y + hot.h + 12, 9.5, Face::CaptionBold, kSilk, 0.95, 1.8);
 }
 
-void drawCartridge(cairo_t* cr, Rect a, const std::string& name) {
+void drawCartridge(cairo_t* cr, Rect a, const std::string& name, bool enabled) {
     cairo_save(cr);
     // Recessed field: the rim catches light on its lower right, shadow falls inside on the upper left.
-    roundedRect(cr, a.x - 0.8, a.y - 0.8, a.w + 1.6, a.h + 1.6, 8);
+    roundedRect(cr, a.x - 0.8, a.y - 0.8, a.w + 1.6, a.h + 1.6, 2.6);
     linear(cr, a.x, a.y, a.x + a.w * 0.1, a.y + a.h, {0, 0, 0}, {0.30, 0.30, 0.32}, 0.55);
     cairo_fill(cr);
-    roundedRect(cr, a.x, a.y, a.w, a.h, 7.5);
+    roundedRect(cr, a.x, a.y, a.w, a.h, 1.8);
     linear(cr, a.x, a.y, a.x, a.y + a.h, hex(0x101012), hex(0x161619));
     cairo_fill(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, a.y, 0, a.y + 10);
     cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.55);
     cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
-    roundedRect(cr, a.x, a.y, a.w, a.h, 7.5);
+    roundedRect(cr, a.x, a.y, a.w, a.h, 1.8);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
@@ -109,8 +109,9 @@ void drawCartridge(cairo_t* cr, Rect a, const std::string& name) {
     cairo_stroke(cr);
     cairo_restore(cr);
 
-    drawText(cr, "CARTRIDGE", a.x + 35, a.y + a.h / 2 - 27, 8, Face::Caption, kSilk, 0.6, 2.6, Align::Left);
-    drawText(cr, name, a.x + 34, a.y + a.h / 2 + 3, 30, Face::CaptionBold, kSilk, 0.97, 5, Align::Left);
+    const double ink = enabled ? 1.0 : 0.6;
+    drawText(cr, "CARTRIDGE", a.x + 35, a.y + a.h / 2 - 27, 8, Face::Caption, kSilk, 0.6 * ink, 2.6, Align::Left);
+    drawText(cr, name, a.x + 34, a.y + a.h / 2 + 3, 30, Face::CaptionBold, kSilk, 0.97 * ink, 5, Align::Left);
 }
 
 void drawLamp(cairo_t* cr, Rect sq, bool lit) {

@@ -43,8 +43,9 @@ constexpr Placement kPieces[] = {
     {Piece::Switch, "POWER", {292, 118, 68, 72}, Light::Power},
     {Piece::Switch, "HIGH", {364, 118, 68, 72}, Light::High},
     {Piece::Switch, "MID", {436, 118, 68, 72}, Light::Mid},
-    {Piece::Cartridge, "TYPE A", {526, 72, 614, 104}, Light::TypeA},
-    {Piece::Cartridge, "STRESSOR", {526, 186, 614, 104}, Light::Stressor},
+    // Cartridge fields fill the rectangles the panel darkens in MID mode.
+    {Piece::Cartridge, "TYPE A", {524.5, 72.5, 615, 103}, Light::TypeA},
+    {Piece::Cartridge, "STRESSOR", {524.5, 187, 615, 103}, Light::Stressor},
     {Piece::Lamp, "", {1014, 90, 69, 69}, Light::TypeA},
     {Piece::Lamp, "", {1014, 204, 69, 69}, Light::Stressor},
     {Piece::Knob, "DRY", {186 - 62, 404 - 62, 124, 124}, Light::None},
@@ -79,8 +80,8 @@ struct MeterMark {
     double dB;
     const char* label;
 };
-constexpr MeterMark kMeterMarks[] = {{-20, "-20"}, {-10, "-10"}, {-6, "-6"}, {-3, "-3"},
-                                     {0, "0"},      {3, "+3"},    {6, "+6"}};
+constexpr MeterMark kMeterMarks[] = {{-20, "\u221220"}, {-10, "\u221210"}, {-6, "\u22126"}, {-3, "\u22123"},
+                                     {0, "0"},           {3, "+3"},          {6, "+6"}};
 constexpr double kMeterMinorMarks[] = {-15, -8, -5, -4, -2, -1, 1, 2, 4, 5};
 
 // A knob's printed scale: labels spread evenly from the first to the last angle.
@@ -96,11 +97,11 @@ constexpr Scale kScales[] = {
     {"DRY", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
     {"WET", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
     {"COMP", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
-    {"LEVEL", -135, 135, {"-15", "-10", "-5", "0", "+5", "+10", "+15"}, 7, 4},
+    {"LEVEL", -135, 135, {"\u221215", "\u221210", "\u22125", "0", "+5", "+10", "+15"}, 7, 4},
     {"LOW FREQ", -60, 60, {"60", "80", "100", "120"}, 4, 0},
     {"MID FREQ", -60, 60, {"2k", "3k", "4k", "5k"}, 4, 0},
     {"HIGH FREQ", -60, 60, {"7k", "9k", "11k", "13k"}, 4, 0},
-    {"LEVEL IN", -135, 135, {"-12", "-6", "0", "+6", "+12"}, 5, 1},
+    {"LEVEL IN", -135, 135, {"\u221212", "\u22126", "0", "+6", "+12"}, 5, 1},
 };
 
 // Radii of a knob's parts as fractions of its body radius (62 main, 37 trim).

@@ -63,7 +63,7 @@ void drawFace(cairo_t* cr, Rect w, bool lit) {
 void drawScale(cairo_t* cr, Rect w, bool lit) {
     const Rgb ink = kMeterInk;
     const double inkA = lit ? 0.92 : 0.85;
-    const double base = w.y + 10.0;  // baseline of the arc of marks
+    const double base = w.y + 14.0;  // baseline of the arc of marks
     const double x0 = needleX(-20), x1 = needleX(6), x0dB = needleX(0);
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -91,10 +91,10 @@ void drawScale(cairo_t* cr, Rect w, bool lit) {
         cairo_move_to(cr, x, base - 5.0);
         cairo_line_to(cr, x, base + 8.0);
         cairo_stroke(cr);
-        drawText(cr, m.label, x, base + 16.5, 8.5, Face::NumeralBold, m.dB > 0 ? kMeterRed : ink, inkA);
+        drawText(cr, m.label, x, base + 19, 9, Face::NumeralBold, m.dB > 0 ? kMeterRed : ink, inkA);
     }
     cairo_restore(cr);
-    drawText(cr, "dB", w.x + w.w * 0.5, w.y + w.h - 13.5, 8, Face::Caption, ink, inkA * 0.8, 1.5);
+    drawText(cr, "dB", w.x + w.w * 0.5, w.y + w.h - 12, 8.5, Face::Caption, ink, inkA * 0.8, 1.5);
 }
 
 void drawGlass(cairo_t* cr, Rect w, bool lit) {

@@ -100,7 +100,7 @@ void drawPieces(cairo_t* cr, const LitState& lit, Rect area) {
         switch (p.piece) {
             case Piece::MeterWindow: drawMeter(cr, p.rect, on); break;
             case Piece::Switch: drawSwitch(cr, p.rect, p.label, on); break;
-            case Piece::Cartridge: drawCartridge(cr, p.rect, p.label); break;
+            case Piece::Cartridge: drawCartridge(cr, p.rect, p.label, lit.cartridgesEnabled); break;
             case Piece::Lamp: drawLamp(cr, p.rect, on); break;
             case Piece::Knob:
             case Piece::Trim: drawKnobPiece(cr, p); break;

@@ -7,6 +7,7 @@ namespace velmora::artwork {
 // Which pieces are lit on one plate image.
 struct LitState {
     bool meter, power, high, mid, typeA, stressor;
+    bool cartridgesEnabled = true;
 };
 
 // plate1: HIGH mode with TYPE A; holds the lit meter, POWER and HIGH, MID unlit.
@@ -14,7 +15,7 @@ constexpr LitState kPlate1{true, true, true, false, true, false};
 // plate2: HIGH mode with STRESSOR; meter, POWER and HIGH unlit, MID lit.
 constexpr LitState kPlate2{false, false, false, true, false, true};
 // plate3: MID mode; no cartridge lit (the panel darkens both areas).
-constexpr LitState kPlate3{false, false, false, false, false, false};
+constexpr LitState kPlate3{false, false, false, false, false, false, false};
 
 // The 1200 × 500-point front plate (panel y 36..536) at 2 px/pt.
 void drawPlate(Canvas& canvas, const LitState& lit);
