@@ -94,6 +94,7 @@ void change(const std::string& path, const std::string& key, const nlohmann::jso
     // No usable file: the value lives in this process until the file changes.
     refresh(store, path);
     apply(store.values);
+    store.stampTrusted = true;
 }
 
 }  // namespace

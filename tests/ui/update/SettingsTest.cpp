@@ -270,6 +270,16 @@ TEST(Settings, WithoutAFileValuesLiveInMemory)
     Settings unwritable(folder / "missing/host.json");
     unwritable.setString("k", "v");
     EXPECT_EQ(unwritable.getString("k"), "v");
+
+    // So does an existing, just written file that cannot be replaced (its lock is unusable).
+    const std::string path = folder / "locked.json";
+    writeFile(path, R"({"kept":true})");
+    ASSERT_EQ(mkdir((path + ".lock").c_str(), 0700), 0);
+    Settings locked(path);
+    locked.setString("k", "v");
+    EXPECT_EQ(locked.getString("k"), "v");
+    EXPECT_TRUE(locked.getBool("kept"));
+    EXPECT_EQ(readFile(path), R"({"kept":true})");
 }
 
 }  // namespace
