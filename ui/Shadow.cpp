@@ -62,6 +62,25 @@ void blurAlpha(cairo_surface_t* mask, double blur) {
     cairo_surface_mark_dirty(mask);
 }
 
+// The body paints as if into the caller's context: same source and stroke and fill settings.
+void inheritState(cairo_t* from, cairo_t* to) {
+    cairo_set_source(to, cairo_get_source(from));
+    cairo_set_antialias(to, cairo_get_antialias(from));
+    cairo_set_tolerance(to, cairo_get_tolerance(from));
+    cairo_set_fill_rule(to, cairo_get_fill_rule(from));
+    cairo_set_line_width(to, cairo_get_line_width(from));
+    cairo_set_line_cap(to, cairo_get_line_cap(from));
+    cairo_set_line_join(to, cairo_get_line_join(from));
+    cairo_set_miter_limit(to, cairo_get_miter_limit(from));
+    int dashes = cairo_get_dash_count(from);
+    if (dashes > 0) {
+        std::vector<double> dash(dashes);
+        double offset = 0;
+        cairo_get_dash(from, dash.data(), &offset);
+        cairo_set_dash(to, dash.data(), dashes, offset);
+    }
+}
+
 }  // namespace
 
 void castShadow(double dy, double blur, Color color, const std::function<void()>& body) {
@@ -73,7 +92,7 @@ void castShadow(double dy, double blur, Color color, const std::function<void()>
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* rc = cairo_create(recording);
     cairo_set_matrix(rc, &ctm);
-    cairo_set_antialias(rc, cairo_get_antialias(cr));
+    inheritState(cr, rc);
     {
         ContextScope scope(rc);
         body();
@@ -87,24 +106,30 @@ void castShadow(double dy, double blur, Color color, const std::function<void()>
 
     double ix, iy, iw, ih;
     cairo_recording_surface_ink_extents(recording, &ix, &iy, &iw, &ih);
+    // The silhouette, cut to the part whose shadow can land inside the clip.
     PixelBox clip = deviceClip(cr);
-    // Only the part of the silhouette whose shadow can land inside the clip matters.
-    PixelBox box{std::max(static_cast<int>(std::floor(ix)) - pad, clip.x0 - pad - static_cast<int>(std::ceil(std::fabs(offX)))),
-                 std::max(static_cast<int>(std::floor(iy)) - pad, clip.y0 - pad - static_cast<int>(std::ceil(std::fabs(offY)))),
-                 std::min(static_cast<int>(std::ceil(ix + iw)) + pad, clip.x1 + pad + static_cast<int>(std::ceil(std::fabs(offX)))),
-                 std::min(static_cast<int>(std::ceil(iy + ih)) + pad, clip.y1 + pad + static_cast<int>(std::ceil(std::fabs(offY))))};
+    int reachX = pad + static_cast<int>(std::ceil(std::fabs(offX)));
+    int reachY = pad + static_cast<int>(std::ceil(std::fabs(offY)));
+    PixelBox box{std::max(static_cast<int>(std::floor(ix)) - pad, clip.x0 - reachX),
+                 std::max(static_cast<int>(std::floor(iy)) - pad, clip.y0 - reachY),
+                 std::min(static_cast<int>(std::ceil(ix + iw)) + pad, clip.x1 + reachX),
+                 std::min(static_cast<int>(std::ceil(iy + ih)) + pad, clip.y1 + reachY)};
+    const int kLargestMask = 16384;
 
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    if (iw > 0 && ih > 0 && !box.empty() && color.alpha > 0) {
+    if (iw > 0 && ih > 0 && !box.empty() && box.x1 - box.x0 <= kLargestMask && box.y1 - box.y0 <= kLargestMask &&
+        color.alpha > 0) {
         cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0);
-        cairo_t* mc = cairo_create(mask);
-        cairo_set_source_surface(mc, recording, -box.x0, -box.y0);
-        cairo_paint(mc);
-        cairo_destroy(mc);
-        blurAlpha(mask, blurPx);
-        cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-        cairo_mask_surface(cr, mask, box.x0 + offX, box.y0 + offY);
+        if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+            cairo_t* mc = cairo_create(mask);
+            cairo_set_source_surface(mc, recording, -box.x0, -box.y0);
+            cairo_paint(mc);
+            cairo_destroy(mc);
+            blurAlpha(mask, blurPx);
+            cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+            cairo_mask_surface(cr, mask, box.x0 + offX, box.y0 + offY);
+        }
         cairo_surface_destroy(mask);
     }
     cairo_set_source_surface(cr, recording, 0, 0);
