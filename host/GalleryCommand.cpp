@@ -23,7 +23,7 @@ namespace {
 using namespace zam::ui;
 using Labels = std::vector<std::string>;
 
-constexpr double kWidth = 1200, kHeight = 1140, kPixelsPerPoint = 2;
+constexpr double kWidth = 1200, kHeight = 1180, kPixelsPerPoint = 2;
 
 const Labels kThree{"0", "5", "10"};
 const Labels kLevel{"-15", "0", "+15"};
@@ -119,7 +119,7 @@ void grip(double W, double B, bool drawerOpen) {
 }
 
 void drawSmallParts() {
-    const double y = 680;
+    const double y = 710;
     heading("TRIM POTS, TOGGLES, SELECTORS, LOCK SHADE, GRIP", y - 66);
     const float trims[] = {0.0f, 0.33f, 0.67f, 1.0f};
     for (int i = 0; i < 4; ++i) {
@@ -153,8 +153,8 @@ void drawSmallParts() {
 }
 
 void drawLedLooks() {
-    heading("LED BUTTON LOOKS 0 TO 6, LIT AND UNLIT", 766);
-    const double rows[] = {822, 926};
+    heading("LED BUTTON LOOKS 0 TO 6, LIT AND UNLIT", 800);
+    const double rows[] = {856, 960};
     for (int look = 0; look < 7; ++look) {
         double x = 80 + 160 * look;
         theme().buttonStyle = look;
@@ -166,8 +166,8 @@ void drawLedLooks() {
 }
 
 void drawRadioRows() {
-    const double y = 1040;
-    heading("RADIO ROWS", y - 44);
+    const double y = 1084;
+    heading("RADIO ROWS", y - 50);
     const Labels bands{"LOW", "MID", "HIGH"}, all{"1", "2", "ALL"}, vertical{"A", "B", "C"};
     drawRadioRow({150, y}, 1, &bands, false, false, 1, 1);
     caption("HORIZONTAL", {150, y + 30});
