@@ -53,6 +53,31 @@ TEST_F(DrawingTest, TickColorIsSilkUntilOneIsSet) {
     EXPECT_EQ(set.alpha, 1.0);
 }
 
+struct GradientCase {
+    const char* why;
+    double angle;
+    double redX, redY, blueX, blueY;  // offsets from the centre where each end colour shows
+};
+
+const GradientCase kGradientCases[] = {
+    {"0 runs left to right", 0, -18, 0, 18, 0},
+    {"-90 runs top to bottom on screen", -90, 0, -18, 0, 18},
+    {"90 runs bottom to top", 90, 0, 18, 0, -18},
+    {"-45 runs from the upper left to the lower right", -45, -13, -13, 13, 13},
+};
+
+TEST_F(DrawingTest, FillOvalGradientFollowsTheAngle) {
+    for (const GradientCase& c : kGradientCases) {
+        SCOPED_TRACE(c.why);
+        Canvas canvas(60, 60, 2, {0, 0, 0, 1});
+        fillOval({30, 30}, 20, {1, 0, 0, 1}, {0, 0, 1, 1}, c.angle);
+        Pixel red = canvas.at(30 + c.redX, 30 + c.redY), blue = canvas.at(30 + c.blueX, 30 + c.blueY);
+        EXPECT_GT(red.r, red.b + 150);
+        EXPECT_GT(blue.b, blue.r + 150);
+        EXPECT_EQ(canvas.at(5, 5).sum(), 0) << "only the circle is filled";
+    }
+}
+
 // A red 40 x 20 bar at (30, 30) on white casts its shadow through `shadowed`.
 struct ShadowCase {
     const char* why;
