@@ -4,6 +4,7 @@
 #include "ui/Drawing.h"
 #include "ui/PanelController.h"
 #include "ui/Primitives.h"
+#include "ui/Shadow.h"
 #include "ui/Theme.h"
 
 namespace zam::ui {
@@ -16,22 +17,15 @@ void caption(const Control& c, double offset, double size, double kern) {
     text(c.label, CGPoint{c.center.x, c.center.y + offset}, size, rgb(theme().silkColor, 1.0), true, kern);
 }
 
-// Cairo has no coloured shadows: a ring of faint copies stands in for the blurred halo.
-void glowText(const std::string& s, CGPoint at, double size, double kern, double blur) {
-    const Color halo = rgb(theme().accentColor, 0.75 / 8.0);
-    for (double radius : {blur / 3.0, blur * 2.0 / 3.0})
-        for (int k = 0; k < 8; ++k) {
-            const double a = k * kPi / 4.0;
-            text(s, CGPoint{at.x + radius * std::cos(a), at.y + radius * std::sin(a)}, size, halo, false, kern);
-        }
-}
-
 void valueReadout(const Control& c, CGPoint at, double size, bool glow) {
     if (!c.valueText) return;
     const std::string s = c.valueText(c.value);
     SavedState saved;
-    if (glow && theme().overlayGlow) glowText(s, at, size, 0.3, 6.0);
-    text(s, at, size, rgb(theme().accentColor, 1.0), false, 0.3);
+    const auto readout = [&] { text(s, at, size, rgb(theme().accentColor, 1.0), false, 0.3); };
+    if (glow && theme().overlayGlow)
+        glowing(6.0, rgb(theme().accentColor, 0.75), readout);
+    else
+        readout();
 }
 
 const std::vector<std::string>* itemsOf(const Control& c) { return c.items ? &*c.items : nullptr; }

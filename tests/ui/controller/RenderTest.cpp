@@ -287,3 +287,27 @@ TEST(FrameRenderer, LayersComeInOrderAndHiddenControlsAreSkipped) {
     renderFrame(*panel);
     EXPECT_EQ(order, "static underlay control overlay ");
 }
+
+TEST(FrameRenderer, OnlyAKnobsValueReadoutGlowsAndOnlyWithTheThemesGlow) {
+    struct Case {
+        const char* why;
+        Control control;
+        bool glows;
+    } cases[] = {
+        {"a knob's read-out glows", knob(kDry, {300.0, 150.0}, 62.0, 0, 10, 10), true},
+        {"a stepped knob's does not", stepped(kLowFreq, {300.0, 150.0}, 38.0, 4, 1), false},
+    };
+    for (const Case& c : cases) {
+        auto frameWith = [&](bool glow) {
+            Panel panel;
+            panel->size = {600.0, 400.0};
+            panel->controls.push_back(c.control);
+            panel->controls[0].valueText = [](float v) { return std::to_string(static_cast<int>(v)) + " dB"; };
+            zam::ui::theme().overlayGlow = glow;
+            auto frame = renderFrame(*panel);
+            zam::ui::theme().overlayGlow = false;
+            return frame;
+        };
+        EXPECT_EQ(!frameWith(true)->sameAs(*frameWith(false)), c.glows) << c.why;
+    }
+}
