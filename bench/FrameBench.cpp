@@ -78,6 +78,8 @@ void BM_Frame(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(0));
     const bool cached = state.range(1) != 0;
     auto pc = genericPanel();
+    // Without controls the frame is what the product's panel draws: the layer and the painters.
+    if (state.range(2) == 0) pc->controls.clear();
     pc->scale = scale;
     pc->backing = 1.0;
     cairo_surface_t* target = cairo_image_surface_create(
@@ -92,11 +94,12 @@ void BM_Frame(benchmark::State& state) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(target);
-    state.SetLabel(cached ? "static layer cached" : "static layer re-rendered");
+    state.SetLabel(std::string(cached ? "static layer cached" : "static layer re-rendered") +
+                   (state.range(2) ? ", controls drawn" : ", no controls"));
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1, 2}, {1, 0}})
-    ->ArgNames({"scale", "cached"})
+    ->ArgsProduct({{1, 2}, {1, 0}, {1, 0}})
+    ->ArgNames({"scale", "cached", "controls"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
