@@ -11,7 +11,17 @@ namespace zam::ui {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::optional<std::string>& chosenFolder() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+}  // namespace
+
+void useResourceFolder(const std::string& folder) { chosenFolder() = folder; }
+
 std::optional<std::string> resourceFolder() {
+    if (chosenFolder()) return chosenFolder();
     // Any address inside this code names the file that holds it: Contents/MacOS/<name>.so.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&resourceFolder), &info) == 0 || !info.dli_fname || !*info.dli_fname)
