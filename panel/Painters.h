@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "panel/PanelState.h"
+#include "ui/PanelController.h"
+
+namespace velmora::panel {
+
+// Every frame before the controls: a switch change repaints the plate at once, then the preset
+// name, the knob pointers with the shading of inert knobs, and the meter needle.
+std::function<void(zam::ui::PanelController&)> makeUnderlay(std::shared_ptr<State> state);
+// Every frame after the controls: the knobs become hittable again.
+std::function<void(zam::ui::PanelController&)> makeOverlay(std::shared_ptr<State> state);
+
+}  // namespace velmora::panel
