@@ -44,7 +44,7 @@ fuzz() {
   mkdir -p "$dir/findings"
 
   # All three at once; a finding stops its fuzzer with a non-zero exit and an input in findings/.
-  local pids=() names=(classinfo preset properties) failed=0
+  local pids=() names=(classinfo preset properties) failed=0 name
   for name in "${names[@]}"; do
     mkdir -p "$dir/corpus/$name"
     "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
@@ -66,6 +66,11 @@ fuzz() {
 
 asan() {
   local dir=$root/build-asan
+  mkdir -p "$dir"
+  # Process-lifetime caches of system libraries (font and drawing stacks) are not our leaks.
+  printf 'leak:%s\n' libfontconfig.so libfreetype.so libpango libcairo.so libglib libgobject libharfbuzz libX11.so \
+    >"$dir/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   configure "$dir" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   # Every test program but realtime_tests, which replaces malloc and so cannot run beside ASan;
   # the tests of programs not built are left out of the run.
@@ -79,7 +84,8 @@ asan() {
 tsan() {
   local dir=$root/build-tsan
   configure "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
-  cmake --build "$dir" --parallel "$jobs" --target stress_tests
+  # Tools that run during the build (the artwork generator's font stack) are not under test.
+  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests
   "$dir/tests/stress/stress_tests"
 }
 

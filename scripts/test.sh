@@ -7,3 +7,5 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Fuzzers, ASan+UBSan and ThreadSanitizer runs, each in its own build directory.
+"$root/scripts/sanitizers.sh"
