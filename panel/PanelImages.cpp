@@ -49,7 +49,7 @@ void drawPart(const zam::ui::Image& image, CGRect rect) {
     cairo_translate(cr, 0.0, kPlateTop);
     cairo_scale(cr, 1.0 / k, 1.0 / k);
     cairo_set_source_surface(cr, image.surface(), 0.0, 0.0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     // Padding keeps the plate's outer edge from fading under filtering.
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);

@@ -98,7 +98,7 @@ void drawDrawer() {
     cairo_translate(cr, 0, kHeight);
     cairo_scale(cr, kWidth / drawer.pixelWidth(), kDrawerHeight / drawer.pixelHeight());
     cairo_set_source_surface(cr, drawer.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
 }
