@@ -8,6 +8,7 @@
 #include "host/InfoCommand.h"
 #include "host/PresetCommand.h"
 #include "host/ProcessCommand.h"
+#include "host/SnapshotCommand.h"
 #include "host/ValidateCommand.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +56,16 @@ int main(int argc, char** argv) {
     CLI::App* galleryCmd = app.add_subcommand("gallery", "draw every editor primitive onto one PNG sheet");
     galleryCmd->add_option("output", galleryFile, "the PNG file to write")->required();
 
+    host::SnapshotOptions snapshot;
+    CLI::App* snapshotCmd = app.add_subcommand("snapshot", "render the plug-in's editor panel into a PNG");
+    snapshotCmd->add_option("output", snapshot.output, "the PNG file to write")->required();
+    snapshotCmd->add_option("--preset", snapshot.preset, "factory preset by name or number");
+    snapshotCmd->add_option("--set", snapshot.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
+    snapshotCmd->add_option("--drawer", snapshot.drawer, "open or closed (default: as last left)");
+    snapshotCmd->add_option("--scale", snapshot.scale, "UI scale (default: the saved one)");
+    snapshotCmd->add_option("--backing", snapshot.backing, "pixels per point of the screen")->capture_default_str();
+    snapshotCmd->add_option("--meter", snapshot.meter, "play the tone that brings METER nearest to this dB");
+
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -77,6 +88,10 @@ int main(int argc, char** argv) {
         }
         if (showCmd->parsed()) return host::runPresetShow(bundlePath, showFile);
         if (galleryCmd->parsed()) return host::runGallery(galleryFile, bundlePath);
+        if (snapshotCmd->parsed()) {
+            snapshot.bundlePath = bundlePath;
+            return host::runSnapshot(snapshot);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());
         return 1;

@@ -1,0 +1,110 @@
+#include "host/SnapshotCommand.h"
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "host/Bundle.h"
+#include "host/HostUnit.h"
+#include "host/SnapshotMeter.h"
+#include "host/TempFile.h"
+#include "panel/VelmoraPanel.h"
+#include "ui/BundleResources.h"
+#include "ui/Context.h"
+
+namespace host {
+
+namespace {
+
+cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length) {
+    const int fd = *static_cast<int*>(closure);
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void writePngAtomically(cairo_surface_t* surface, const std::string& path) {
+    TempFile temp = createTempBeside(path);
+    bool ok = cairo_surface_write_to_png_stream(surface, writeToFd, &temp.fd) == CAIRO_STATUS_SUCCESS &&
+              ::fsync(temp.fd) == 0;
+    ok = ::close(temp.fd) == 0 && ok;
+    if (!ok || std::rename(temp.path.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.path.c_str());
+        throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
+// One frame of the panel at its scale on a screen of the given backing factor.
+cairo_surface_t* renderFrame(zam::ui::PanelController& pc) {
+    const double k = pc.scale * pc.backing;
+    const int w = static_cast<int>(std::ceil(pc.size.width * k));
+    const int h = static_cast<int>(std::ceil((pc.bodyHeight() + pc.headerHeight) * k));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pc.backing, pc.backing);
+    {
+        zam::ui::ContextScope current(cr);
+        pc.draw();
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+}  // namespace
+
+int runSnapshot(const SnapshotOptions& o) {
+    if (o.drawer && *o.drawer != "open" && *o.drawer != "closed")
+        throw std::runtime_error("--drawer takes open or closed");
+    if (o.scale && !(*o.scale >= 0.25 && *o.scale <= 4.0)) throw std::runtime_error("--scale takes 0.25 to 4");
+    if (!(o.backing >= 1.0 && o.backing <= 4.0)) throw std::runtime_error("--backing takes 1 to 4");
+    if (o.meter && !std::isfinite(*o.meter)) throw std::runtime_error("--meter takes a number of dB");
+
+    // A snapshot is no editor session: a manifest address that is not http(s) fetches nothing.
+    setenv("ZAM_UPDATE_URL", "none:", 0);
+
+    const Bundle bundle = Bundle::open(o.bundlePath);
+    HostUnit unit(bundle);
+    prepareForTones(unit);
+    if (o.preset) {
+        const auto number = unit.findPreset(*o.preset);
+        if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");
+        unit.choosePreset(*number);
+    }
+    for (const std::string& s : o.settings) unit.applySetting(s);
+    unit.initialize();
+    if (o.meter) {
+        // The needle shows what the unit measured, so the reading comes from real audio.
+        const MeterResult m = playToneForMeter(unit, static_cast<float>(*o.meter));
+        std::printf("meter %.2f dB from a %.0f Hz tone at %.0f dBFS\n", m.reading, m.tone.hz, m.tone.dbfs);
+    }
+
+    // This program lives outside the bundle; the panel's fonts and artwork live in it.
+    zam::ui::useResourceFolder(bundle.path() + "/Contents/Resources");
+    std::unique_ptr<zam::ui::PanelController> pc = velmora::buildPanel(unit.unit());
+    // Set directly rather than toggled, so the user's saved drawer state is left alone.
+    if (o.drawer) pc->drawerOpen = *o.drawer == "open";
+    if (o.scale) pc->scale = *o.scale;
+    pc->backing = o.backing;
+    pc->poll();
+
+    cairo_surface_t* frame = renderFrame(*pc);
+    try {
+        writePngAtomically(frame, o.output);
+    } catch (...) {
+        cairo_surface_destroy(frame);
+        throw;
+    }
+    cairo_surface_destroy(frame);
+    return 0;
+}
+
+}  // namespace host
