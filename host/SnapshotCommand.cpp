@@ -84,7 +84,7 @@ int runSnapshot(const SnapshotOptions& o) {
     if (o.meter) {
         // The needle shows what the unit measured, so the reading comes from real audio.
         const MeterResult m = playToneForMeter(unit, static_cast<float>(*o.meter));
-        std::printf("meter %.2f dB from a %.0f Hz tone at %.0f dBFS\n", m.reading, m.tone.hz, m.tone.dbfs);
+        std::printf("meter %.2f dB from a %.0f Hz tone at %.0f dBFS\n", m.reading + 0.0f, m.tone.hz, m.tone.dbfs);
     }
 
     // This program lives outside the bundle; the panel's fonts and artwork live in it.
