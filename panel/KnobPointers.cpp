@@ -49,7 +49,7 @@ void drawUpright(const zam::ui::Image& image, const KnobRow& k) {
     cairo_translate(cr, k.center.x - k.half, k.center.y - k.half);
     cairo_scale(cr, 2 * k.half / image.pixelWidth(), 2 * k.half / image.pixelHeight());
     cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
 }
 
