@@ -1,0 +1,14 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace zam::ui {
+
+// The backing scale factor of the display: $VELMORA_BACKING when set to a number in
+// [0.5, 4], else the Xft.dpi resource / 96, else 1.
+double backingScale(Display* display);
+
+// Parses the Xft.dpi entry of a resource-manager string; 0 when absent.
+double xftDpi(const char* resources);
+
+}  // namespace zam::ui

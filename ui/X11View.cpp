@@ -1,0 +1,269 @@
+#include "ui/X11View.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/MainQueue.h"
+#include "ui/Context.h"
+#include "ui/X11Backing.h"
+#include "ui/X11Surface.h"
+
+namespace zam::ui {
+
+void viewSize(const PanelController& pc, int& width, int& height) {
+    width = static_cast<int>(std::lround(pc.scale * pc.size.width));
+    height = static_cast<int>(std::lround(pc.scale * (pc.bodyHeight() + pc.headerHeight)));
+}
+
+std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> controller, X11ViewOptions options) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    std::shared_ptr<X11View> view(new X11View(std::move(controller), std::move(options), display));
+    PanelController& pc = *view->pc_;
+    // Every control shows the unit's value before the first frame.
+    pc.poll();
+    pc.view = view;
+    const std::weak_ptr<X11View> weak = view;
+    pc.onResize = [weak] {
+        if (const auto shown = weak.lock()) shown->followController();
+    };
+    view->open();
+    return view;
+}
+
+X11View::X11View(std::unique_ptr<PanelController> controller, X11ViewOptions options, Display* display)
+    : pc_(std::move(controller)), options_(std::move(options)), display_(display) {
+    viewSize(*pc_, width_, height_);
+}
+
+X11View::~X11View() {
+    timerRunning_ = false;
+    if (pc_ && pc_->onClose) pc_->onClose();
+    pc_.reset();
+    buffer_.reset();
+    if (window_ && !destroyed_) XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+}
+
+void X11View::open() {
+    const int screen = DefaultScreen(display_);
+    visual_ = DefaultVisual(display_, screen);
+    const Window parent = options_.parent ? options_.parent : RootWindow(display_, screen);
+    XSetWindowAttributes attributes{};
+    // No background: the back buffer covers every pixel, so the server never flashes a fill.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = ExposureMask | StructureNotifyMask;
+    window_ = XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
+                            CopyFromParent, InputOutput, visual_, CWBackPixmap | CWBitGravity | CWEventMask,
+                            &attributes);
+    buffer_ = std::make_unique<BackBuffer>(display_, window_, visual_);
+    selectInput();
+
+    if (!options_.parent) {
+        const std::string title = options_.title.empty() ? pc_->id : options_.title;
+        XStoreName(display_, window_, title.c_str());
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        XClassHint hint{const_cast<char*>(pc_->id.c_str()), const_cast<char*>("Velmora")};
+        XSetClassHint(display_, window_, &hint);
+        wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display_, window_, &wmDelete_, 1);
+        // Only the panel's grip resizes the window.
+        setFixedSize(width_, height_);
+    }
+    XMapWindow(display_, window_);
+    XFlush(display_);
+}
+
+void X11View::selectInput() {
+    int event = 0, error = 0, major = 2, minor = 1;
+    if (XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error) &&
+        XIQueryVersion(display_, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
+        // XI2 pointer events carry smooth-scroll valuators and mark emulated wheel buttons.
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_ButtonPress);
+        XISetMask(bits, XI_ButtonRelease);
+        XISetMask(bits, XI_Motion);
+        XISetMask(bits, XI_Enter);
+        XISetMask(bits, XI_DeviceChanged);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(display_, window_, &mask, 1);
+        smooth_.query(display_);
+        return;
+    }
+    xiOpcode_ = -1;
+    XSelectInput(display_, window_,
+                 ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask);
+}
+
+void X11View::setFixedSize(int width, int height) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    hints->flags = PMinSize | PMaxSize | PSize;
+    hints->min_width = hints->max_width = hints->width = width;
+    hints->min_height = hints->max_height = hints->height = height;
+    XSetWMNormalHints(display_, window_, hints);
+    XFree(hints);
+}
+
+void X11View::followController() {
+    int width = 0, height = 0;
+    viewSize(*pc_, width, height);
+    dirty_ = true;
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    if (!options_.parent) setFixedSize(width, height);
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (options_.resizeHook) options_.resizeHook(width, height);
+}
+
+int X11View::connectionFd() const { return ConnectionNumber(display_); }
+
+void X11View::pump() {
+    while (!destroyed_ && XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        handle(event);
+    }
+}
+
+void X11View::handle(XEvent& event) {
+    if (event.type == GenericEvent) {
+        handleDeviceEvent(event);
+        return;
+    }
+    if (event.xany.window != window_) return;
+    switch (event.type) {
+    case Expose:
+        if (dirty_ || !buffer_->hasFrame())
+            dirty_ = true;
+        else
+            buffer_->present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        break;
+    case ConfigureNotify:
+        if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
+            width_ = event.xconfigure.width;
+            height_ = event.xconfigure.height;
+            dirty_ = true;
+        }
+        break;
+    case MapNotify:
+        mapped();
+        break;
+    case UnmapNotify:
+        unmapped();
+        break;
+    case DestroyNotify:
+        // The host destroyed its window and ours with it.
+        unmapped();
+        destroyed_ = closed_ = true;
+        break;
+    case ClientMessage:
+        if (event.xclient.message_type == wmProtocols_ && static_cast<Atom>(event.xclient.data.l[0]) == wmDelete_)
+            closed_ = true;
+        break;
+    case ButtonPress:
+        press(static_cast<int>(event.xbutton.button), CGPoint{double(event.xbutton.x), double(event.xbutton.y)},
+              event.xbutton.time, event.xbutton.state);
+        break;
+    case ButtonRelease:
+        release(static_cast<int>(event.xbutton.button));
+        break;
+    case MotionNotify:
+        motion(CGPoint{double(event.xmotion.x), double(event.xmotion.y)}, event.xmotion.state);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11View::mapped() {
+    if (isMapped_) return;
+    isMapped_ = true;
+    pc_->backing = backingScale(display_);
+    // A fresh timer for every appearance, as a view moved into a window gets.
+    timerRunning_ = true;
+    nextTick_ = Clock::now() + kPollInterval;
+    dirty_ = true;
+}
+
+void X11View::unmapped() {
+    if (!isMapped_) return;
+    isMapped_ = false;
+    timerRunning_ = false;
+    if (pc_->onClose) pc_->onClose();
+}
+
+void X11View::serviceTimer() {
+    if (!timerRunning_) return;
+    const Clock::time_point now = Clock::now();
+    if (now < nextTick_) return;
+    nextTick_ += kPollInterval;
+    // After a stall, skip the missed ticks rather than polling in a burst.
+    if (nextTick_ <= now) nextTick_ = now + kPollInterval;
+    if (pc_->poll()) dirty_ = true;
+}
+
+void X11View::paint() {
+    cairo_t* cr = buffer_->begin(width_, height_);
+    cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+    cairo_paint(cr);
+    {
+        ContextScope current(cr);
+        pc_->draw();
+    }
+    cairo_destroy(cr);
+    buffer_->frameDone();
+    buffer_->present(0, 0, width_, height_);
+    ++drawCount_;
+    dirty_ = false;
+}
+
+int X11View::millisecondsToTick() const {
+    if (!timerRunning_) return 1000;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick_ - Clock::now()).count();
+    // Rounded up, so a wake-up never comes just before the tick is due.
+    return static_cast<int>(std::clamp<long long>(left + 1, 0, 1000));
+}
+
+int X11View::idle() {
+    if (closed_) return -1;
+    pump();
+    zam_main_queue_drain();
+    serviceTimer();
+    if (dirty_ && isMapped_ && !destroyed_) paint();
+    if (!destroyed_) XFlush(display_);
+    if (closed_) return -1;
+    return XPending(display_) ? 0 : millisecondsToTick();
+}
+
+void X11View::run() {
+    for (;;) {
+        const int wait = idle();
+        if (wait < 0) return;
+        if (wait == 0) continue;
+        pollfd fds[2] = {{connectionFd(), POLLIN, 0}, {zam_main_queue_fd(), POLLIN, 0}};
+        ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+    }
+}
+
+// The menu's nested loop keeps the panel alive: timer, main-thread work and repaints.
+int X11View::modalStep() {
+    if (closed_ || destroyed_) return -1;
+    zam_main_queue_drain();
+    serviceTimer();
+    if (dirty_ && isMapped_ && !destroyed_) paint();
+    XFlush(display_);
+    return millisecondsToTick();
+}
+
+}  // namespace zam::ui

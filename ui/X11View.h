@@ -1,0 +1,113 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/PanelController.h"
+#include "ui/PanelView.h"
+#include "ui/X11Clicks.h"
+#include "ui/X11Scroll.h"
+
+namespace zam::ui {
+
+class BackBuffer;
+
+struct X11ViewOptions {
+    // The host's window to embed into; 0 makes a top-level window.
+    unsigned long parent = 0;
+    // Title of a top-level window.
+    std::string title;
+    // Tells an embedding host the new size (pixels) whenever the panel changes it.
+    std::function<void(int width, int height)> resizeHook;
+};
+
+// The panel in an X11 window: draws the controller double-buffered, feeds it pointer and
+// wheel input in view coordinates, polls it 30 times a second while mapped and repaints only
+// when something changed. It runs on the thread that created it, either in its own loop
+// (run) or one step at a time from a host's loop (idle); it starts no threads.
+class X11View final : public PanelView, public std::enable_shared_from_this<X11View> {
+public:
+    static constexpr std::chrono::microseconds kPollInterval{33333};
+
+    // Opens a display connection and maps the window. Null (and the controller destroyed)
+    // when no display can be opened.
+    static std::shared_ptr<X11View> create(std::unique_ptr<PanelController> controller, X11ViewOptions options);
+    ~X11View() override;
+    X11View(const X11View&) = delete;
+    X11View& operator=(const X11View&) = delete;
+
+    PanelController& controller() { return *pc_; }
+    Display* display() const { return display_; }
+    Window window() const { return window_; }
+    int connectionFd() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Frames painted so far (expose answered from the last frame does not count).
+    long drawCount() const { return drawCount_; }
+    bool closed() const { return closed_; }
+
+    // One step for a host's loop: handles pending events and main-thread work, fires the poll
+    // timer when due and paints if needed. Returns the milliseconds until it wants the next
+    // step (wake earlier when connectionFd() or the main queue's descriptor polls readable),
+    // or -1 once the window has been closed.
+    int idle();
+    // Runs the view's own loop until the window is closed.
+    void run();
+    // Ends the loop as the window manager's close button does.
+    void close() { closed_ = true; }
+
+    int popUpMenu(const std::vector<std::string>& items, int selected, CGRect viewRect) override;
+    void setNeedsDisplay() override { dirty_ = true; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    X11View(std::unique_ptr<PanelController> controller, X11ViewOptions options, Display* display);
+    void open();
+    void selectInput();
+    void setFixedSize(int width, int height);
+    void followController();
+
+    void pump();
+    void handle(XEvent& event);
+    void handleDeviceEvent(XEvent& event);
+    void mapped();
+    void unmapped();
+    void serviceTimer();
+    void paint();
+    int millisecondsToTick() const;
+    int modalStep();
+
+    void press(int button, CGPoint p, unsigned long time, unsigned modifiers);
+    void release(int button);
+    void motion(CGPoint p, unsigned modifiers);
+    void wheel(CGPoint p, double delta, unsigned modifiers);
+
+    std::unique_ptr<PanelController> pc_;
+    X11ViewOptions options_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Visual* visual_ = nullptr;
+    std::unique_ptr<BackBuffer> buffer_;
+    Atom wmProtocols_ = 0, wmDelete_ = 0;
+    int xiOpcode_ = -1;  // XInput2 major opcode, -1 without smooth scrolling
+    SmoothScroll smooth_;
+    ClickCounter clicks_;
+    int width_ = 0, height_ = 0;
+    bool leftDown_ = false, rightDown_ = false;
+    bool isMapped_ = false, closed_ = false, destroyed_ = false;
+    bool dirty_ = true;
+    bool timerRunning_ = false;
+    Clock::time_point nextTick_{};
+    long drawCount_ = 0;
+};
+
+// The window size in pixels for the controller's scale, drawer
+// and header, each rounded to the nearest integer, halves away from zero.
+void viewSize(const PanelController& pc, int& width, int& height);
+
+}  // namespace zam::ui

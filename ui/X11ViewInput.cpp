@@ -1,0 +1,104 @@
+// Pointer and wheel input of the X11 view, in view coordinates (pixels of the window).
+#include <X11/extensions/XInput2.h>
+
+#include "ui/X11PopupMenu.h"
+#include "ui/X11View.h"
+
+namespace zam::ui {
+
+namespace {
+constexpr int kLeft = 1, kRight = 3, kWheelUp = 4, kWheelDown = 5;
+bool fine(unsigned modifiers) { return (modifiers & ShiftMask) != 0; }
+}  // namespace
+
+void X11View::handleDeviceEvent(XEvent& event) {
+    XGenericEventCookie& cookie = event.xcookie;
+    if (cookie.extension != xiOpcode_ || !XGetEventData(display_, &cookie)) return;
+    switch (cookie.evtype) {
+    case XI_ButtonPress:
+    case XI_ButtonRelease:
+    case XI_Motion: {
+        const auto* e = static_cast<const XIDeviceEvent*>(cookie.data);
+        if (e->event != window_) break;
+        const CGPoint p{e->event_x, e->event_y};
+        const auto modifiers = static_cast<unsigned>(e->mods.effective);
+        if (cookie.evtype == XI_Motion) {
+            if (const auto delta = smooth_.motion(e->sourceid, e->valuators)) wheel(p, *delta, modifiers);
+            motion(p, modifiers);
+        } else if ((e->flags & XIPointerEmulated) && e->detail >= kWheelUp) {
+            // The smooth-scroll valuator already reported this notch.
+        } else if (cookie.evtype == XI_ButtonPress) {
+            press(e->detail, p, e->time, modifiers);
+        } else {
+            release(e->detail);
+        }
+        break;
+    }
+    case XI_Enter:
+        // Valuators may have moved while the pointer was elsewhere.
+        smooth_.reset();
+        break;
+    case XI_DeviceChanged:
+        smooth_.query(display_);
+        break;
+    default:
+        break;
+    }
+    XFreeEventData(display_, &cookie);
+}
+
+void X11View::press(int button, CGPoint p, unsigned long time, unsigned modifiers) {
+    if (button == kWheelUp || button == kWheelDown) {
+        wheel(p, button == kWheelUp ? 1.0 : -1.0, modifiers);
+        return;
+    }
+    if (button == kLeft) {
+        leftDown_ = true;
+        pc_->rightActive = false;
+        pc_->mouseDown(p, clicks_.press(button, p.x, p.y, time), fine(modifiers));
+        dirty_ = true;
+    } else if (button == kRight && pc_->rightDrag) {
+        // Without rightDrag the right button is not the panel's (no context menu either).
+        rightDown_ = true;
+        pc_->rightActive = true;
+        pc_->mouseDown(p, clicks_.press(button, p.x, p.y, time), fine(modifiers));
+        dirty_ = true;
+    }
+}
+
+void X11View::release(int button) {
+    if (button == kLeft && leftDown_) {
+        leftDown_ = false;
+        pc_->mouseUp();
+        dirty_ = true;
+    } else if (button == kRight && rightDown_) {
+        rightDown_ = false;
+        pc_->mouseUp();
+        pc_->rightActive = false;
+        dirty_ = true;
+    }
+}
+
+void X11View::motion(CGPoint p, unsigned modifiers) {
+    if (!leftDown_ && !rightDown_) return;
+    pc_->mouseDragged(p, fine(modifiers));
+    dirty_ = true;
+}
+
+void X11View::wheel(CGPoint p, double delta, unsigned modifiers) {
+    pc_->scroll(p, delta, fine(modifiers));
+    dirty_ = true;
+}
+
+int X11View::popUpMenu(const std::vector<std::string>& items, int selected, CGRect viewRect) {
+    // The menu grabs the pointer: the release of the press that opened it is the menu's.
+    leftDown_ = rightDown_ = false;
+    PopupHooks hooks;
+    hooks.forward = [this](XEvent& event) { handle(event); };
+    hooks.step = [this] { return modalStep(); };
+    const int picked = runPopupMenu(display_, window_, items, selected, viewRect, pc_->backing, hooks);
+    dirty_ = true;
+    return picked;
+}
+
+}  // namespace zam::ui
