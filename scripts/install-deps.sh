@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsndfile1-dev libpugixml-dev libcli11-dev
   fonts-lato fonts-league-spartan
   clang libclang-rt-14-dev llvm
+  xvfb xdotool imagemagick
 )
 
 missing=()

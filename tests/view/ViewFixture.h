@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/view/GenericPanel.h"
+#include "tests/view/Screen.h"
+#include "tests/view/VirtualDisplay.h"
+#include "tests/view/Xdotool.h"
+
+namespace view_test {
+
+// A generic panel in a real X11 view on a private Xvfb, driven by xdotool.
+class GenericViewTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the view and waits for its first frame.
+    void open(double scale = 0.8, zam::ui::X11ViewOptions options = {});
+    PanelController& pc() { return view->controller(); }
+    // Pumps the view until `done` holds (bounded).
+    bool until(const std::function<bool()>& done, int ms = 5000);
+    // Window pixels of a panel point.
+    int vx(double panelX) { return static_cast<int>(panelX * pc().scale); }
+    int vy(double panelY) { return static_cast<int>((panelY + pc().headerHeight) * pc().scale); }
+    bool input(std::vector<std::string> args);
+    std::vector<std::string> at(double panelX, double panelY);
+    // What the window shows next to the same controller drawn offscreen.
+    double differenceFromHeadless(int tolerance);
+    std::uint32_t shownAt(double panelX, double panelY);
+    void save(const std::string& name);
+    void settle();
+
+    VirtualDisplay xvfb;
+    GenericPanel panel;
+    std::unique_ptr<Screen> screen;
+    std::shared_ptr<X11View> view;
+};
+
+}  // namespace view_test

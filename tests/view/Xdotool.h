@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace view_test {
+
+// Real pointer and keyboard input through xdotool (XTEST), as a person's hands give it.
+// Runs `xdotool args...` and waits for it; false when it failed.
+bool xdotool(const std::vector<std::string>& args);
+
+// Starts xdotool without waiting, for input that a modal loop on this thread must receive.
+class XdotoolRun {
+public:
+    explicit XdotoolRun(const std::vector<std::string>& args);
+    ~XdotoolRun();
+    bool finished();  // true once it has ended (reaped)
+    bool succeeded() const { return status_ == 0; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Argument helpers: a move to window-relative pixels and button actions.
+std::vector<std::string> moveTo(unsigned long window, int x, int y);
+
+}  // namespace view_test
