@@ -107,6 +107,16 @@ void releaseReturned(AudioUnitPropertyID id, const unsigned char* data) {
     }
 }
 
+OSStatus countNotification(void* counter, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32,
+                           AudioBufferList*) {
+    ++*static_cast<long*>(counter);
+    return noErr;
+}
+
+void countChange(void* counter, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+    ++*static_cast<long*>(counter);
+}
+
 UInt32 smallOrWide(ByteReader& in, uint8_t limit, uint8_t modulo) {
     const uint8_t b = in.byte();
     return b < limit ? b % modulo : in.value<UInt32>();
@@ -353,21 +363,41 @@ void PropertySession::render(ByteReader& in) {
 
 void PropertySession::lifecycle(ByteReader& in) {
     OSStatus r = noErr;
-    const uint8_t what = in.byte() % 5;
-    if (what == kInitialize) r = AudioUnitInitialize(unit_);
-    if (what == kUninitialize) r = AudioUnitUninitialize(unit_);
-    if (what == kReset) r = AudioUnitReset(unit_, kAudioUnitScope_Global, 0);
-    if (what == kSetParameter || what == kGetParameter) {
+    const uint8_t what = in.byte() % kLifecycleCalls;
+    switch (what) {
+    case kInitialize: r = AudioUnitInitialize(unit_); break;
+    case kUninitialize: r = AudioUnitUninitialize(unit_); break;
+    case kReset: r = AudioUnitReset(unit_, kAudioUnitScope_Global, 0); break;
+    case kSetParameter:
+    case kGetParameter:
+    case kScheduleParameters: {
         const UInt32 id = in.byte() % 14;
         const uint8_t s = in.byte();
         const UInt32 scope = s < 200 ? 0 : s;
-        if (what == kSetParameter) {
-            r = AudioUnitSetParameter(unit_, id, scope, 0, in.value<Float32>(), 0);
-        } else {
+        if (what == kGetParameter) {
             Float32 v = NAN;
             r = AudioUnitGetParameter(unit_, id, scope, 0, &v);
             if (r == noErr) require(std::isfinite(v), "a parameter reads as a finite value");
+        } else if (what == kSetParameter) {
+            r = AudioUnitSetParameter(unit_, id, scope, 0, in.value<Float32>(), 0);
+        } else {
+            AudioUnitParameterEvent event{};
+            event.scope = scope;
+            event.parameter = id;
+            event.eventType = kParameterEvent_Immediate;
+            event.eventValues.immediate.value = in.value<Float32>();
+            r = AudioUnitScheduleParameters(unit_, &event, 1);
         }
+        break;
+    }
+    case kAddRenderNotify:
+        r = AudioUnitAddRenderNotify(unit_, &countNotification, &notifications_);
+        // Sixteen slots; a full table is refused.
+        if (r == memFullErr) r = noErr;
+        break;
+    case kRemoveRenderNotify: r = AudioUnitRemoveRenderNotify(unit_, &countNotification, &notifications_); break;
+    case kAddListener: r = AudioUnitAddPropertyListener(unit_, in.byte() % 65, &countChange, &notifications_); break;
+    default: r = AudioUnitRemovePropertyListenerWithUserData(unit_, in.byte() % 65, &countChange, &notifications_); break;
     }
     require(knownResult(r), "a lifecycle call answers a known code");
 }

@@ -23,12 +23,26 @@ namespace fuzz {
 //   Render: frames mode byte (% 4: 0 next byte, 1 next UInt16 % 2049, 2 one over the maximum,
 //     3 the maximum when at most 8192), then a flags byte (bit 0 host buffers, bit 1 a wrong
 //     buffer count).
-//   Lifecycle byte % 5: Initialize, Uninitialize, Reset, SetParameter, GetParameter; the last
-//     two take an id byte (% 14), a scope byte (< 200: 0) and, to set, a Float32.
+//   Lifecycle byte % 9: Initialize, Uninitialize, Reset, SetParameter, GetParameter,
+//     ScheduleParameters (these three take an id byte (% 14), a scope byte (< 200: 0) and, but
+//     to get, a Float32), add or remove a render notification, add or remove a property
+//     listener (an id byte, % 65).
 enum Op : uint8_t { kOpInfo = 0, kOpGet = 2, kOpSet = 4, kOpRender = 6, kOpLifecycle = 7 };
 enum Flag : uint8_t { kNullData = 1, kNullSize = 2, kSizeLess = 1 << 2, kSizePlus = 2 << 2, kSizeRaw = 3 << 2,
                       kWellFormed = 16 };
-enum Lifecycle : uint8_t { kInitialize, kUninitialize, kReset, kSetParameter, kGetParameter };
+enum Lifecycle : uint8_t {
+    kInitialize,
+    kUninitialize,
+    kReset,
+    kSetParameter,
+    kGetParameter,
+    kScheduleParameters,
+    kAddRenderNotify,
+    kRemoveRenderNotify,
+    kAddListener,
+    kRemoveListener,
+    kLifecycleCalls
+};
 constexpr int kFailedPull = -9999;
 
 // Drives one unit through property calls from fuzz bytes the way a host's main thread would:
@@ -64,6 +78,7 @@ private:
     ProductUnit unit_;
     ProductUnit upstream_;  // a source unit for connections
     std::vector<CFTypeRef> objects_;
+    long notifications_ = 0;
 };
 
 }  // namespace fuzz
