@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora_lv2 {
+
+// The Audio Unit bundle that an LV2 bundle at `lv2Bundle` drives: where $VELMORA_BUNDLE
+// points, else beside the LV2 bundle (build tree), else lib/velmora/ when the LV2 bundle is
+// installed in lib/lv2/.
+std::optional<std::string> findComponent(const std::string& lv2Bundle);
+
+}  // namespace velmora_lv2

@@ -1,0 +1,110 @@
+#include "lv2/Instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace velmora_lv2 {
+
+namespace {
+
+uint32_t bits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// No float has this pattern after a port write of a finite value, so the first run sends all.
+constexpr uint32_t kNeverSent = 0xFFFFFFFFu;
+
+}  // namespace
+
+Instance::Instance(const std::string& componentPath, unsigned channels, double sampleRate,
+                   const HostFeatures& features)
+    : bundle_(host::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
+    if (channels < 1 || channels > 2) throw std::runtime_error("1 or 2 channels");
+    plan_ = planPorts(unit_.parameters(), channels);
+    data_.assign(plan_.ports.size(), nullptr);
+    sent_.assign(plan_.ports.size(), kNeverSent);
+    for (size_t i = 0; i < plan_.ports.size(); ++i) {
+        if (plan_.ports[i].kind == Port::Kind::ControlOut) {
+            meterPort_ = static_cast<int>(i);
+            meterId_ = plan_.ports[i].parameter;
+        }
+    }
+    unit_.setStreamFormats(sampleRate, channels);
+    unit_.setMaximumFrames(features.maxBlock);
+    unit_.setRenderCallback(&Instance::pull, this);
+    unit_.initialize();
+    time_.mFlags = kAudioTimeStampSampleTimeValid;
+}
+
+void Instance::connect(uint32_t port, void* data) {
+    if (port >= plan_.ports.size()) return;
+    float* p = static_cast<float*>(data);
+    data_[port] = p;
+    const Port& d = plan_.ports[port];
+    if (d.kind == Port::Kind::AudioIn) in_[d.channel] = p;
+    else if (d.kind == Port::Kind::AudioOut) out_[d.channel] = p;
+}
+
+void Instance::activate() {
+    AudioUnitReset(unit_.unit(), kAudioUnitScope_Global, 0);
+    time_.mSampleTime = 0;
+}
+
+void Instance::adoptUnitValues() {
+    for (size_t i = 0; i < plan_.ports.size(); ++i) {
+        if (plan_.ports[i].kind != Port::Kind::ControlIn) continue;
+        float v = 0;
+        if (AudioUnitGetParameter(unit_.unit(), plan_.ports[i].parameter, kAudioUnitScope_Global, 0, &v) == noErr)
+            sent_[i] = bits(v);
+    }
+}
+
+void Instance::sendChangedControls() {
+    for (size_t i = 0; i < plan_.ports.size(); ++i) {
+        if (plan_.ports[i].kind != Port::Kind::ControlIn || !data_[i]) continue;
+        const float v = *data_[i];
+        if (bits(v) == sent_[i]) continue;
+        sent_[i] = bits(v);
+        // The unit clamps, replaces non-finite values and smooths the change.
+        AudioUnitSetParameter(unit_.unit(), plan_.ports[i].parameter, kAudioUnitScope_Global, 0, v, 0);
+    }
+}
+
+OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                        AudioBufferList* io) {
+    auto* self = static_cast<Instance*>(refCon);
+    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
+        auto* dst = static_cast<float*>(io->mBuffers[c].mData);
+        if (const float* src = self->in_[c]) std::memcpy(dst, src + self->offset_, frames * sizeof(float));
+        else std::memset(dst, 0, frames * sizeof(float));
+    }
+    return noErr;
+}
+
+void Instance::run(uint32_t frames) {
+    sendChangedControls();
+    const uint32_t chunkMax = features_.maxBlock;
+    for (uint32_t pos = 0; pos < frames;) {
+        const uint32_t n = std::min(frames - pos, chunkMax);
+        list_.count = channels_;
+        // The unit writes straight into the host's output ports (or its own memory if unconnected).
+        for (unsigned c = 0; c < channels_; ++c)
+            list_.buffers[c] = AudioBuffer{1, n * 4u, out_[c] ? out_[c] + pos : nullptr};
+        offset_ = pos;
+        AudioUnitRenderActionFlags flags = 0;
+        AudioUnitRender(unit_.unit(), &flags, &time_, 0, n, reinterpret_cast<AudioBufferList*>(&list_));
+        time_.mSampleTime += n;
+        pos += n;
+    }
+    if (meterPort_ >= 0 && data_[meterPort_]) {
+        float v = 0;
+        if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) == noErr)
+            *data_[meterPort_] = v;
+    }
+}
+
+}  // namespace velmora_lv2

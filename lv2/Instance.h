@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Bundle.h"
+#include "host/HostUnit.h"
+#include "lv2/HostFeatures.h"
+#include "lv2/PortPlan.h"
+
+namespace velmora_lv2 {
+
+// One LV2 instance: a unit of the Audio Unit bundle, opened through its factory and driven
+// only through its selectors. Everything the render path needs is sized here.
+class Instance {
+public:
+    // Throws std::runtime_error when the bundle or the unit cannot be set up.
+    Instance(const std::string& componentPath, unsigned channels, double sampleRate, const HostFeatures& features);
+
+    void connect(uint32_t port, void* data);
+    void activate();
+    // Real-time: SetParameter for each control port that changed, then Render.
+    void run(uint32_t frames);
+
+    AudioUnit unit() const { return unit_.unit(); }
+    const HostFeatures& features() const { return features_; }
+    // After a restore the unit's values are the reference the ports are compared against.
+    void adoptUnitValues();
+
+private:
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                         AudioBufferList* io);
+    void sendChangedControls();
+
+    host::Bundle bundle_;
+    host::HostUnit unit_;
+    HostFeatures features_;
+    PortPlan plan_;
+    std::vector<float*> data_;         // per port, as connected
+    std::vector<uint32_t> sent_;       // bit pattern last sent per port (control inputs)
+    int meterPort_ = -1;
+    AudioUnitParameterID meterId_ = 0;
+    unsigned channels_;
+    const float* in_[2] = {};
+    float* out_[2] = {};
+    uint32_t offset_ = 0;  // where the pulled chunk starts in the input ports
+    AudioTimeStamp time_{};
+    struct {
+        UInt32 count;
+        AudioBuffer buffers[2];
+    } list_{};
+};
+
+}  // namespace velmora_lv2

@@ -1,0 +1,99 @@
+#include <string>
+
+#include "lv2/Identity.h"
+#include "lv2/PortPlan.h"
+#include "lv2/ttl/TtlFiles.h"
+#include "lv2/ttl/Turtle.h"
+
+namespace velmora_lv2 {
+
+using namespace turtle;
+
+namespace {
+
+// LV2 units for the Audio Unit parameter units that have one.
+const char* lv2Unit(AudioUnitParameterUnit unit) {
+    switch (unit) {
+    case kAudioUnitParameterUnit_Decibels: return "units:db";
+    case kAudioUnitParameterUnit_Hertz: return "units:hz";
+    case kAudioUnitParameterUnit_Percent: return "units:pc";
+    case kAudioUnitParameterUnit_Seconds: return "units:s";
+    case kAudioUnitParameterUnit_Milliseconds: return "units:ms";
+    case kAudioUnitParameterUnit_Cents: return "units:cent";
+    case kAudioUnitParameterUnit_RelativeSemiTones: return "units:semitone12TET";
+    case kAudioUnitParameterUnit_BPM: return "units:bpm";
+    case kAudioUnitParameterUnit_Degrees: return "units:degree";
+    case kAudioUnitParameterUnit_MIDINoteNumber: return "units:midiNote";
+    default: return nullptr;
+    }
+}
+
+void writeControl(std::ostream& out, const Port& port, size_t index, const host::ParameterDescription& p) {
+    const AudioUnitParameterInfo& info = p.info;
+    out << "        a " << (port.kind == Port::Kind::ControlOut ? "lv2:OutputPort" : "lv2:InputPort")
+        << " , lv2:ControlPort ;\n        lv2:index " << index << " ;\n";
+    out << "        lv2:symbol " << quote(port.symbol) << " ;\n        lv2:name " << quote(port.name) << " ;\n";
+    out << "        lv2:default " << decimal(info.defaultValue) << " ;\n        lv2:minimum " << decimal(info.minValue)
+        << " ;\n        lv2:maximum " << decimal(info.maxValue);
+    if (const char* u = lv2Unit(info.unit)) out << " ;\n        units:unit " << u;
+    if (info.unit == kAudioUnitParameterUnit_Boolean) out << " ;\n        lv2:portProperty lv2:toggled";
+    if (info.unit == kAudioUnitParameterUnit_Indexed)
+        out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
+    // Value names count from the minimum, as hosts of the unit read them.
+    for (size_t i = 0; i < p.valueNames.size(); ++i)
+        out << (i == 0 ? " ;\n        lv2:scalePoint " : " , ") << "[ rdfs:label " << quote(p.valueNames[i])
+            << " ; rdf:value " << decimal(info.minValue + static_cast<float>(i)) << " ]";
+}
+
+void writeAudio(std::ostream& out, const Port& port, size_t index) {
+    out << "        a " << (port.kind == Port::Kind::AudioOut ? "lv2:OutputPort" : "lv2:InputPort")
+        << " , lv2:AudioPort ;\n        lv2:index " << index << " ;\n        lv2:symbol " << quote(port.symbol) << " ;\n        lv2:name "
+        << quote(port.name);
+}
+
+// Both plug-ins belong to one project, which names the maker.
+void writeProject(std::ostream& out, const UnitTables& t) {
+    out << iri(kBaseUri) << "\n    a doap:Project ;\n    doap:name " << quote(t.name);
+    if (!t.maker.empty()) out << " ;\n    doap:maintainer [ a foaf:Person ; foaf:name " << quote(t.maker) << " ]";
+    out << " .\n\n";
+}
+
+void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool withUi) {
+    const PortPlan plan = planPorts(t.parameters, channels);
+    out << iri(pluginUri(channels)) << "\n    a lv2:Plugin , lv2:SimulatorPlugin ;\n";
+    out << "    doap:name " << quote(channels == 1 ? t.name + " Mono" : t.name) << " ;\n";
+    out << "    lv2:project " << iri(kBaseUri) << " ;\n";
+    out << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
+    out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
+    out << "    opts:supportedOption bufsz:maxBlockLength ;\n";
+    out << "    lv2:extensionData state:interface ;\n";
+    if (withUi) out << "    ui:ui " << iri(kUiUri) << " ;\n";
+    out << "    lv2:port";
+    for (size_t i = 0; i < plan.ports.size(); ++i) {
+        const Port& port = plan.ports[i];
+        out << (i == 0 ? " [\n" : " , [\n");
+        if (port.kind == Port::Kind::AudioIn || port.kind == Port::Kind::AudioOut) writeAudio(out, port, i);
+        else writeControl(out, port, i, t.parameters[i]);
+        out << "\n    ]";
+    }
+    out << " .\n\n";
+}
+
+void writeUi(std::ostream& out) {
+    out << iri(kUiUri) << "\n    a ui:X11UI ;\n";
+    out << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
+    out << "    lv2:optionalFeature ui:resize , urid:map ;\n";
+    out << "    lv2:extensionData ui:idleInterface , ui:resize .\n\n";
+}
+
+}  // namespace
+
+void writePlugins(std::ostream& out, const UnitTables& tables, bool withUi) {
+    out << kPrefixes;
+    writeProject(out, tables);
+    writePlugin(out, tables, 2, withUi);
+    writePlugin(out, tables, 1, withUi);
+    if (withUi) writeUi(out);
+}
+
+}  // namespace velmora_lv2

@@ -1,0 +1,52 @@
+// Writes the LV2 bundle's manifest.ttl, velmora.ttl and presets.ttl from what the built
+// Audio Unit bundle says about itself through its factory and properties.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "host/Bundle.h"
+#include "host/HostUnit.h"
+#include "lv2/ttl/TtlFiles.h"
+#include "lv2/ttl/UnitTables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Written beside the target and renamed, so a failed run leaves no half file.
+void writeFile(const fs::path& path, const std::function<void(std::ostream&)>& body) {
+    const fs::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        body(out);
+        if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+    }
+    fs::rename(temp, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s COMPONENT_BUNDLE LV2_BUNDLE_DIR [--ui]\n", argv[0]);
+        return 2;
+    }
+    const bool withUi = argc > 3 && std::strcmp(argv[3], "--ui") == 0;
+    try {
+        const host::Bundle bundle = host::Bundle::open(std::string(argv[1]));
+        host::HostUnit unit(bundle);
+        const velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
+        const fs::path dir = argv[2];
+        fs::create_directories(dir);
+        writeFile(dir / "manifest.ttl", [&](std::ostream& o) { velmora_lv2::writeManifest(o, tables, withUi); });
+        writeFile(dir / "velmora.ttl", [&](std::ostream& o) { velmora_lv2::writePlugins(o, tables, withUi); });
+        writeFile(dir / "presets.ttl", [&](std::ostream& o) { velmora_lv2::writePresets(o, tables); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora_lv2_ttl: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
