@@ -1,0 +1,62 @@
+// The product's editor entry: the exported functions named after the view-factory class that
+// the Cocoa UI property names, wrapping the panel in the X11 view.
+#include <exception>
+#include <memory>
+
+#include "panel/VelmoraPanel.h"
+#include "panel/ViewFactoryAbi.h"
+#include "ui/X11View.h"
+
+#define VIEW_ENTRY(suffix) VELMORA_ViewFactory_20261206215615_##suffix
+#define VIEW_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct ZamEditorView {
+    std::shared_ptr<zam::ui::X11View> view;
+    ZamViewResizeHook hook = nullptr;
+    void* context = nullptr;
+};
+
+// Nothing may throw across the C boundary; a failed call answers like an absent view.
+VIEW_EXPORT ZamEditorView* VIEW_ENTRY(create)(void* audioUnit, unsigned long parentWindow) {
+    try {
+        auto handle = std::make_unique<ZamEditorView>();
+        zam::ui::X11ViewOptions options;
+        options.parent = parentWindow;
+        options.title = "Velmora";
+        ZamEditorView* raw = handle.get();
+        options.resizeHook = [raw](int width, int height) {
+            if (raw->hook) raw->hook(raw->context, width, height);
+        };
+        handle->view = zam::ui::X11View::create(velmora::buildPanel(static_cast<AudioUnit>(audioUnit)), std::move(options));
+        if (!handle->view) return nullptr;
+        return handle.release();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+VIEW_EXPORT void VIEW_ENTRY(size)(ZamEditorView* v, int* width, int* height) {
+    if (width) *width = v ? v->view->width() : 0;
+    if (height) *height = v ? v->view->height() : 0;
+}
+
+VIEW_EXPORT unsigned long VIEW_ENTRY(window)(ZamEditorView* v) { return v ? v->view->window() : 0; }
+
+VIEW_EXPORT int VIEW_ENTRY(fd)(ZamEditorView* v) { return v ? v->view->connectionFd() : -1; }
+
+VIEW_EXPORT int VIEW_ENTRY(idle)(ZamEditorView* v) {
+    if (!v) return -1;
+    try {
+        return v->view->idle();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+VIEW_EXPORT void VIEW_ENTRY(setResizeHook)(ZamEditorView* v, ZamViewResizeHook hook, void* context) {
+    if (!v) return;
+    v->hook = hook;
+    v->context = context;
+}
+
+VIEW_EXPORT void VIEW_ENTRY(destroy)(ZamEditorView* v) { delete v; }
