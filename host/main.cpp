@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/EditorCommand.h"
 #include "host/GalleryCommand.h"
 #include "host/InfoCommand.h"
 #include "host/PresetCommand.h"
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
     snapshotCmd->add_option("--backing", snapshot.backing, "pixels per point of the screen")->capture_default_str();
     snapshotCmd->add_option("--meter", snapshot.meter, "play the tone that brings METER nearest to this dB");
 
+    host::EditorOptions editor;
+    CLI::App* editorCmd = app.add_subcommand("editor", "open the plug-in's editor in a window, as a host shows it");
+    editorCmd->add_option("--preset", editor.preset, "factory preset by name or number");
+    editorCmd->add_option("--set", editor.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
+    editorCmd->add_option("--play", editor.play, "render this file through the unit in real time, looped");
+    editorCmd->add_option("--block", editor.block, "frames per render call")->capture_default_str();
+
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -91,6 +99,10 @@ int main(int argc, char** argv) {
         if (snapshotCmd->parsed()) {
             snapshot.bundlePath = bundlePath;
             return host::runSnapshot(snapshot);
+        }
+        if (editorCmd->parsed()) {
+            editor.bundlePath = bundlePath;
+            return host::runEditor(editor);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());

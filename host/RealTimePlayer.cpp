@@ -1,0 +1,93 @@
+#include "host/RealTimePlayer.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/AudioUnitHost.h"
+
+namespace host {
+
+struct RealTimePlayer::Pull {
+    std::vector<float> planar[2];
+    static OSStatus input(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                          AudioBufferList* io) {
+        auto* self = static_cast<Pull*>(refCon);
+        for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
+            if (frames > self->planar[c].size()) return kAudioUnitErr_TooManyFramesToProcess;
+            std::copy_n(self->planar[c].data(), frames, static_cast<float*>(io->mBuffers[c].mData));
+        }
+        return noErr;
+    }
+};
+
+RealTimePlayer::RealTimePlayer(const std::string& file, unsigned block) : file_(file), block_(block) {
+    AudioReader reader(file);
+    channels_ = reader.channels();
+    sampleRate_ = reader.sampleRate();
+    if (channels_ < 1 || channels_ > 2) throw std::runtime_error(file + ": only mono and stereo files can play");
+    if (reader.frames() <= 0) throw std::runtime_error(file + ": no audio");
+}
+
+RealTimePlayer::~RealTimePlayer() { stop(); }
+
+void RealTimePlayer::start(AudioUnit unit) {
+    pull_ = std::make_unique<Pull>();
+    for (auto& p : pull_->planar) p.assign(block_, 0.0f);
+    // Set before rendering starts, as a host changes callbacks only while it does not render.
+    AURenderCallbackStruct callback{&Pull::input, pull_.get()};
+    check(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback,
+                               sizeof callback),
+          "SetProperty(SetRenderCallback)");
+    thread_ = std::thread([this, unit] { run(unit); });
+}
+
+void RealTimePlayer::stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void RealTimePlayer::run(AudioUnit unit) {
+    // Ctrl+C belongs to the main thread, which ends the editor.
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+
+    Pull& pull = *pull_;
+    auto reader = std::make_unique<AudioReader>(file_);
+    std::vector<float> interleaved(std::size_t{block_} * static_cast<std::size_t>(channels_));
+    struct {
+        UInt32 count;
+        AudioBuffer buffers[2];
+    } list{};
+    AudioTimeStamp timeStamp{};
+    timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point due = Clock::now();
+    while (!stop_) {
+        auto got = static_cast<unsigned>(reader->read(interleaved.data(), block_));
+        if (got == 0) {
+            reader = std::make_unique<AudioReader>(file_);  // from the top again
+            continue;
+        }
+        for (unsigned i = 0; i < got; ++i)
+            for (int c = 0; c < channels_; ++c)
+                pull.planar[c][i] = interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
+        list.count = static_cast<UInt32>(channels_);
+        for (int c = 0; c < channels_; ++c) list.buffers[c] = AudioBuffer{1, got * 4u, nullptr};
+        AudioUnitRenderActionFlags flags = 0;
+        if (AudioUnitRender(unit, &flags, &timeStamp, 0, got, reinterpret_cast<AudioBufferList*>(&list)) != noErr)
+            return;
+        timeStamp.mSampleTime += got;
+        rendered_ += got;
+        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(got) / sampleRate_));
+        std::this_thread::sleep_until(due);
+    }
+}
+
+}  // namespace host
