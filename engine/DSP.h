@@ -64,7 +64,7 @@ public:
     float meterDb = 0.0f;
     bool first = true;
 
-private:
+protected:
     struct Targets {
         double powerMix, modeMix, cartMix, dryGain, wetGain, levelGain, inGain, drive, mainGain,
             lowW, midW, highW, shelfG;
@@ -73,6 +73,8 @@ private:
     void loadTargets(const Targets& t);
     void advanceSmoothers(const Targets& t);
     void updateMeter(bool power);
+
+private:
     kernel::Constants kernelConstants() const;
     kernel::FrameValues frameValues() const;
     bool smoothersSettled(const Targets& t) const;
