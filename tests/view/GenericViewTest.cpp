@@ -2,11 +2,11 @@
 // discipline and lifecycle, each checked on the unit and on the screen.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <thread>
 
 #include "platform/MainQueue.h"
+#include "tests/view/MenuHand.h"
 #include "tests/view/ViewFixture.h"
 #include "ui/X11PopupMenu.h"
 
@@ -164,29 +164,11 @@ TEST_F(GenericViewTest, GripDragScalesTheWindow) {
     EXPECT_LT(differenceFromHeadless(kTolerance), kShare);
 }
 
-// Input for a modal menu must come from another thread: the view's thread is inside it.
-class MenuHand {
-public:
-    MenuHand(Screen& screen, std::function<std::vector<std::string>(Window menu)> act)
-        : thread_([this, &screen, act] {
-              Window menu = 0;
-              waitFor([&] { return (menu = screen.popup()) != 0; }, {}, std::chrono::milliseconds(5000));
-              if (menu) ok = xdotool(act(menu));
-              done = true;
-          }) {}
-    ~MenuHand() { thread_.join(); }
-    std::atomic<bool> done{false};
-    std::atomic<bool> ok{false};
-
-private:
-    std::thread thread_;
-};
-
 TEST_F(GenericViewTest, PopupPicksAPresetWithTheMouse) {
     open();
     ASSERT_EQ(presentPreset(panel.unit), 0);
     {
-        MenuHand hand(*screen, [](Window menu) {
+        MenuHand hand([](Window menu) {
             // Item 3 of the list, in the menu's own pixels.
             const zam::ui::PopupMetrics m{1.0};
             auto pick = moveTo(menu, 40, m.padding() + 3 * m.itemHeight() + m.itemHeight() / 2);
@@ -207,7 +189,7 @@ TEST_F(GenericViewTest, PopupPicksAPresetWithTheMouse) {
 TEST_F(GenericViewTest, PopupKeyboardMovesFromTheCurrentItemAndEscapeKeepsIt) {
     open();
     {
-        MenuHand hand(*screen, [](Window) { return std::vector<std::string>{"key", "Down", "Down", "Return"}; });
+        MenuHand hand([](Window) { return std::vector<std::string>{"key", "Down", "Down", "Return"}; });
         auto click = at(500, 35);
         click.insert(click.end(), {"click", "1"});
         ASSERT_TRUE(input(click));
@@ -215,7 +197,7 @@ TEST_F(GenericViewTest, PopupKeyboardMovesFromTheCurrentItemAndEscapeKeepsIt) {
     }
     ASSERT_TRUE(until([&] { return presentPreset(panel.unit) == 2; }));
     {
-        MenuHand hand(*screen, [](Window) { return std::vector<std::string>{"key", "Down", "Escape"}; });
+        MenuHand hand([](Window) { return std::vector<std::string>{"key", "Down", "Escape"}; });
         auto click = at(500, 35);
         click.insert(click.end(), {"click", "1"});
         ASSERT_TRUE(input(click));
@@ -224,7 +206,7 @@ TEST_F(GenericViewTest, PopupKeyboardMovesFromTheCurrentItemAndEscapeKeepsIt) {
     EXPECT_EQ(presentPreset(panel.unit), 2);
     {
         // A click outside the menu dismisses it.
-        MenuHand hand(*screen, [](Window) {
+        MenuHand hand([](Window) {
             return std::vector<std::string>{"mousemove", "1500", "1100", "click", "1"};
         });
         auto click = at(500, 35);
