@@ -16,6 +16,7 @@
 #include "tests/view/GenericPanel.h"
 #include "tests/view/Screen.h"
 #include "tests/view/VirtualDisplay.h"
+#include "ui/BundleResources.h"
 
 namespace view_test {
 
@@ -25,6 +26,8 @@ class ProductIdleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         usePrivateEnvironment();
+        // Built outside the bundle, the panel is told where its artwork is.
+        zam::ui::useResourceFolder(VELMORA_BUNDLE_DIR "/Contents/Resources");
         ASSERT_TRUE(xvfb.ready()) << xvfb.error();
         ASSERT_EQ(unit.openResult(), noErr);
     }
@@ -32,6 +35,13 @@ protected:
         view = X11View::create(velmora::buildPanel(unit.unit()), {});
         ASSERT_TRUE(view);
         ASSERT_TRUE(until([&] { return view->drawCount() > 0; }));
+        // The artwork is there: POWER's lamp is lit in the first frame.
+        XSync(view->display(), False);
+        Screen screen;
+        cairo_surface_t* shown = screen.capture(view->window());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(pixel(shown, 260, 120) >> 16, 200u);
+        cairo_surface_destroy(shown);
     }
     bool until(const std::function<bool()>& done, int ms = 5000) {
         return waitFor(done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
