@@ -24,7 +24,7 @@ private:
     int status_ = -1;
 };
 
-// Argument helpers: a move to window-relative pixels and button actions.
+// xdotool arguments that move the pointer to pixels of a window.
 std::vector<std::string> moveTo(unsigned long window, int x, int y);
 
 }  // namespace view_test
