@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "lv2/PinLibrary.h"
+
 namespace velmora_lv2 {
 
 namespace {
@@ -24,6 +26,7 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
                    const HostFeatures& features)
     : bundle_(host::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
     if (channels < 1 || channels > 2) throw std::runtime_error("1 or 2 channels");
+    pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     plan_ = planPorts(unit_.parameters(), channels);
     data_.assign(plan_.ports.size(), nullptr);
     sent_.assign(plan_.ports.size(), kNeverSent);

@@ -79,11 +79,22 @@ void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool
     out << " .\n\n";
 }
 
-void writeUi(std::ostream& out) {
+// The UI is told METER by the host: one notification per plug-in.
+void writeUi(std::ostream& out, const UnitTables& t) {
     out << iri(kUiUri) << "\n    a ui:X11UI ;\n";
-    out << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
-    out << "    lv2:optionalFeature ui:resize , urid:map ;\n";
-    out << "    lv2:extensionData ui:idleInterface , ui:resize .\n\n";
+    out << "    lv2:requiredFeature ui:idleInterface ;\n";
+    out << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n";
+    out << "    lv2:extensionData ui:idleInterface , ui:resize";
+    bool first = true;
+    for (unsigned channels : {2u, 1u})
+        for (const Port& port : planPorts(t.parameters, channels).ports) {
+            if (port.kind != Port::Kind::ControlOut) continue;
+            out << (first ? " ;\n    ui:portNotification " : " , ") << "[\n        ui:plugin "
+                << iri(pluginUri(channels)) << " ;\n        lv2:symbol " << quote(port.symbol)
+                << " ;\n        ui:protocol ui:floatProtocol\n    ]";
+            first = false;
+        }
+    out << " .\n\n";
 }
 
 }  // namespace
@@ -93,7 +104,7 @@ void writePlugins(std::ostream& out, const UnitTables& tables, bool withUi) {
     writeProject(out, tables);
     writePlugin(out, tables, 2, withUi);
     writePlugin(out, tables, 1, withUi);
-    if (withUi) writeUi(out);
+    if (withUi) writeUi(out, tables);
 }
 
 }  // namespace velmora_lv2

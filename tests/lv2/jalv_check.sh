@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # jalv, a real JACK host, loads each plug-in on jackd's dummy driver under Xvfb, lists its
-# controls, applies a factory preset and quits. Every wait has a deadline; everything started
-# here is stopped here.
+# controls, applies a factory preset and quits; jalv.gtk3 shows the X11 UI. Every wait has a
+# deadline; everything started here is stopped here.
 set -euo pipefail
 lv2_dir=$1
 
@@ -63,4 +63,34 @@ check "$base/stereo" 'controls' 'power\s=\s1.0 dry\s=\s10.0 comp\s=\s4.0 level_i
 check "$base/mono" "presets
 preset $base/presets/mid_crush
 controls" '(Mid\sCrush) (Total\sSquash) mode\s=\s1.0 comp\s=\s10.0 level_in\s=\s12.0'
+# jalv.gtk3 embeds the X11 UI (through suil) in its window. It must keep running without an X
+# error, its window must take the editor's size, and the editor must have drawn into it.
+ui_out="$work/jalv-gtk.out"
+XDG_CONFIG_HOME="$work/config" ZAM_UPDATE_URL=http://127.0.0.1:9/ \
+  timeout 60 jalv.gtk3 -n velmora-ui-test "$base/stereo" >"$ui_out" 2>&1 &
+gtk_pid=$!
+pids+=("$gtk_pid")
+window=""
+for _ in $(seq 150); do
+  window=$(xdotool search --name '^Velmora$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+sleep 2
+if [ -z "$window" ] || ! kill -0 "$gtk_pid" 2>/dev/null; then
+  echo "FAIL: jalv.gtk3 did not show the UI"; cat "$ui_out"; fail=1
+elif grep -qi 'error' "$ui_out" || ! grep -q "UI: *$base/ui" "$ui_out"; then
+  echo "FAIL: jalv.gtk3 reported a problem"; cat "$ui_out"; fail=1
+else
+  width=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  import -window "$window" "$work/ui.png"
+  spread=$(convert "$work/ui.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+  if [ "${width:-0}" -lt 900 ] || awk "BEGIN { exit !($spread < 0.05) }"; then
+    echo "FAIL: jalv.gtk3 window ${width}px wide, grey spread $spread"; fail=1
+  else
+    echo "ok: jalv.gtk3 shows the editor (${width}px wide, grey spread $spread)"
+  fi
+fi
+kill -INT "$gtk_pid" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$gtk_pid" 2>/dev/null || break; sleep 0.1; done
 exit $fail

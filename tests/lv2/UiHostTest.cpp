@@ -1,0 +1,228 @@
+// The LV2 UI hosted as an X11 host hosts it: a parent window of 32-bit depth (as GTK 3 makes
+// them) on a private Xvfb, the host's features, idle calls, real pointer input through xdotool.
+// gtest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <lv2/ui/ui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "panel/PanelLayout.h"
+#include "tests/lv2/Tools.h"
+#include "tests/view/VirtualDisplay.h"
+#include "tests/view/Xdotool.h"
+
+namespace {
+
+namespace layout = velmora::panel;
+
+struct Write {
+    uint32_t port;
+    float value;
+};
+
+class UiHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xvfb.ready()) << xvfb.error();
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
+        unsetenv("VELMORA_BUNDLE");
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        parent = makeDeepWindow();
+        library = dlopen(VELMORA_LV2_DIR "/velmora_lv2_ui.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(entry(1), nullptr);
+    }
+
+    void TearDown() override {
+        if (handle) descriptor->cleanup(handle);
+        if (parentAlive) XDestroyWindow(display, parent);
+        if (display) XCloseDisplay(display);
+        if (library) dlclose(library);
+    }
+
+    // A window of the 32-bit ARGB visual, so the UI must bridge the depth.
+    Window makeDeepWindow() {
+        XVisualInfo info{};
+        const int screen = DefaultScreen(display);
+        EXPECT_TRUE(XMatchVisualInfo(display, screen, 32, TrueColor, &info));
+        XSetWindowAttributes a{};
+        a.colormap = XCreateColormap(display, RootWindow(display, screen), info.visual, AllocNone);
+        a.border_pixel = 0;
+        a.background_pixel = 0;
+        const Window w = XCreateWindow(display, RootWindow(display, screen), 0, 0, 1300, 800, 0, 32, InputOutput,
+                                       info.visual, CWColormap | CWBorderPixel | CWBackPixel, &a);
+        XMapWindow(display, w);
+        XSync(display, False);
+        parentAlive = true;
+        return w;
+    }
+
+    void open(const char* plugin = lv2test::kStereo) {
+        static const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        resize = {this, [](LV2UI_Feature_Handle h, int w, int hgt) {
+                      static_cast<UiHost*>(h)->size = {w, hgt};
+                      return 0;
+                  }};
+        touch = {this, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+                     static_cast<UiHost*>(h)->touches.push_back({port, grabbed ? 1.0f : 0.0f});
+                 }};
+        resizeFeature = {LV2_UI__resize, &resize};
+        touchFeature = {LV2_UI__touch, &touch};
+        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature, nullptr};
+        handle = descriptor->instantiate(descriptor, plugin, VELMORA_LV2_DIR "/", &UiHost::write, this, &widget,
+                                         features);
+        ASSERT_NE(handle, nullptr);
+        idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idle, nullptr);
+        ASSERT_GT(size.first, 0);
+        scale = size.first / layout::kWidth;
+        pumpFor(std::chrono::milliseconds(300));
+    }
+
+    static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+        ASSERT_EQ(size, sizeof(float));
+        ASSERT_EQ(protocol, 0u);
+        static_cast<UiHost*>(c)->writes.push_back({port, *static_cast<const float*>(buffer)});
+    }
+
+    // Calls idle as a host does until `done` holds (bounded); false when it never did.
+    bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            lastIdle = idle->idle(handle);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void pumpFor(std::chrono::milliseconds d) { until([] { return false; }, d); }
+
+    void click(const layout::CGRect& r) {
+        const int x = static_cast<int>((r.x + r.width / 2) * scale), y = static_cast<int>((r.y + r.height / 2) * scale);
+        ASSERT_TRUE(view_test::xdotool(view_test::moveTo(widget_window(), x, y)));
+        ASSERT_TRUE(view_test::xdotool({"click", "1"}));
+    }
+    unsigned long widget_window() const { return reinterpret_cast<unsigned long>(widget); }
+
+    bool wrote(uint32_t port, float value) const {
+        for (const Write& w : writes)
+            if (w.port == port && w.value == value) return true;
+        return false;
+    }
+    void send(uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+
+    // The pixels of a panel rectangle, as the screen shows them.
+    std::vector<unsigned long> pixels(const layout::CGRect& r) {
+        XSync(display, False);
+        XImage* image = XGetImage(display, widget_window(), static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
+                                  static_cast<unsigned>(r.width * scale), static_cast<unsigned>(r.height * scale),
+                                  AllPlanes, ZPixmap);
+        std::vector<unsigned long> out;
+        if (!image) return out;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) out.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return out;
+    }
+
+    view_test::VirtualDisplay xvfb;
+    lv2test::TempDir config;
+    Display* display = nullptr;
+    Window parent = 0;
+    bool parentAlive = false;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle handle = nullptr;
+    LV2UI_Widget widget = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{};
+    LV2UI_Resize resize{};
+    LV2UI_Touch touch{};
+    std::pair<int, int> size{0, 0};
+    double scale = 1.0;
+    int lastIdle = 0;
+    std::vector<Write> writes, touches;
+};
+
+// The panel's printed switches, in panel coordinates (the header band included).
+const layout::CGRect kMid = layout::kMidSwitch;
+const layout::CGRect kNeedle{layout::kNeedleClip.x, layout::kNeedleClip.y + layout::kPlateTop, layout::kNeedleClip.width,
+                             layout::kNeedleClip.height};
+
+}  // namespace
+
+TEST_F(UiHost, EmbedsInADeepParentAndTellsTheHostItsSize) {
+    open();
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+    bool child = false;
+    for (unsigned i = 0; i < count; ++i) child = child || children[i] == widget_window();
+    if (children) XFree(children);
+    EXPECT_TRUE(child);
+    EXPECT_NEAR(static_cast<double>(size.second) / size.first, layout::kHeight / layout::kWidth, 0.01);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(display, widget_window(), &a));
+    EXPECT_EQ(a.width, size.first);
+    EXPECT_EQ(a.height, size.second);
+    EXPECT_EQ(lastIdle, 0);
+}
+
+TEST_F(UiHost, AClickOnTheEditorWritesTheControlPort) {
+    open();
+    click(kMid);
+    EXPECT_TRUE(until([&] { return wrote(1, 1.0f); })) << "MODE was not written as MID";
+    // Values from the host do not come back as writes.
+    writes.clear();
+    send(2, 3.0f);
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(writes.empty());
+}
+
+TEST_F(UiHost, AFactoryPresetChosenInTheEditorWritesEveryControl) {
+    open();
+    click(layout::kNext);  // "Open Air": WET 10, LEVEL -5.4, LOW FREQ 3, MID FREQ 0
+    EXPECT_TRUE(until([&] { return wrote(3, 10.0f) && wrote(6, -5.4f) && wrote(7, 3.0f) && wrote(8, 0.0f); }));
+    for (uint32_t port = 0; port < 11; ++port) EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const Write& w) {
+        return w.port == port;
+    })) << port;
+    EXPECT_FALSE(std::any_of(writes.begin(), writes.end(), [](const Write& w) { return w.port >= 11; }));
+}
+
+TEST_F(UiHost, PortEventsMoveTheEditor) {
+    open();
+    const auto lamp = pixels(kMid);
+    send(1, 1.0f);  // MODE MID from the host
+    EXPECT_TRUE(until([&] { return pixels(kMid) != lamp; })) << "the MID switch did not light";
+    const auto needle = pixels(kNeedle);
+    for (int i = 0; i < 20; ++i) {  // METER as a running plug-in reports it
+        send(11, 5.0f);
+        pumpFor(std::chrono::milliseconds(40));
+    }
+    EXPECT_TRUE(until([&] { return pixels(kNeedle) != needle; })) << "the needle did not move";
+}
+
+TEST_F(UiHost, IdleReportsTheEndWhenTheHostWindowGoes) {
+    open(lv2test::kMono);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parentAlive = false;
+    EXPECT_TRUE(until([&] { return lastIdle != 0; }));
+}
