@@ -81,8 +81,8 @@ PluginRun::~PluginRun() {
 
 int64_t PluginRun::run(uint32_t frames) {
     // An output sequence offers its capacity before every run.
-    for (auto& buffer : atomOut_)
-        *reinterpret_cast<LV2_Atom*>(buffer.data()) = {static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom)), chunkType_};
+    const LV2_Atom capacity{static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom)), chunkType_};
+    for (auto& buffer : atomOut_) *reinterpret_cast<LV2_Atom*>(buffer.data()) = capacity;
     const auto start = std::chrono::steady_clock::now();
     lilv_instance_run(instance_, frames);
     const auto end = std::chrono::steady_clock::now();

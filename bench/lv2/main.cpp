@@ -68,9 +68,11 @@ struct Features {
 
     Features() {
         const LV2_URID intType = urids.id(LV2_ATOM__Int), floatType = urids.id(LV2_ATOM__Float);
-        for (const char* key : {LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__nominalBlockLength})
+        for (const char* key :
+             {LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__nominalBlockLength})
             options.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(key), sizeof block, intType, &block});
-        options.push_back({LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_PARAMETERS__sampleRate), sizeof rate, floatType, &rate});
+        options.push_back(
+            {LV2_OPTIONS_INSTANCE, 0, urids.id(LV2_PARAMETERS__sampleRate), sizeof rate, floatType, &rate});
         options.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
         mapF.data = urids.map();
         unmapF.data = urids.unmap();

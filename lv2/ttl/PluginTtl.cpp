@@ -47,8 +47,8 @@ void writeControl(std::ostream& out, const Port& port, size_t index, const host:
 
 void writeAudio(std::ostream& out, const Port& port, size_t index) {
     out << "        a " << (port.kind == Port::Kind::AudioOut ? "lv2:OutputPort" : "lv2:InputPort")
-        << " , lv2:AudioPort ;\n        lv2:index " << index << " ;\n        lv2:symbol " << quote(port.symbol) << " ;\n        lv2:name "
-        << quote(port.name);
+        << " , lv2:AudioPort ;\n        lv2:index " << index << " ;\n";
+    out << "        lv2:symbol " << quote(port.symbol) << " ;\n        lv2:name " << quote(port.name);
 }
 
 // Both plug-ins belong to one project, which names the maker.

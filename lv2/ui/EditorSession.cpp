@@ -32,7 +32,8 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
         throw std::runtime_error("cannot listen to the editor's unit");
     for (const Port& p : plan_.ports) {
         if (p.kind != Port::Kind::ControlIn) continue;
-        for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+        for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange,
+                                        kAudioUnitEvent_BeginParameterChangeGesture,
                                         kAudioUnitEvent_EndParameterChangeGesture}) {
             AudioUnitEvent e{};
             e.mEventType = type;

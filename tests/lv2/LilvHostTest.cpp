@@ -49,7 +49,8 @@ struct StateBag {
 };
 
 const LV2_State_Interface* stateOf(Hosted& h) {
-    return static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(h.instance(), LV2_STATE__interface));
+    const void* data = lilv_instance_get_extension_data(h.instance(), LV2_STATE__interface);
+    return static_cast<const LV2_State_Interface*>(data);
 }
 
 uint32_t id(const char* uri) { return World::shared().urids().id(uri); }

@@ -131,9 +131,10 @@ protected:
     // The pixels of a panel rectangle, as the screen shows them.
     std::vector<unsigned long> pixels(const layout::CGRect& r) {
         XSync(display, False);
-        XImage* image = XGetImage(display, widget_window(), static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
-                                  static_cast<unsigned>(r.width * scale), static_cast<unsigned>(r.height * scale),
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, widget_window(), static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
+                      static_cast<unsigned>(r.width * scale), static_cast<unsigned>(r.height * scale), AllPlanes,
+                      ZPixmap);
         std::vector<unsigned long> out;
         if (!image) return out;
         for (int y = 0; y < image->height; ++y)
@@ -163,8 +164,8 @@ protected:
 
 // The panel's printed switches, in panel coordinates (the header band included).
 const layout::CGRect kMid = layout::kMidSwitch;
-const layout::CGRect kNeedle{layout::kNeedleClip.x, layout::kNeedleClip.y + layout::kPlateTop, layout::kNeedleClip.width,
-                             layout::kNeedleClip.height};
+const layout::CGRect kNeedle{layout::kNeedleClip.x, layout::kNeedleClip.y + layout::kPlateTop,
+                             layout::kNeedleClip.width, layout::kNeedleClip.height};
 
 }  // namespace
 
@@ -200,9 +201,9 @@ TEST_F(UiHost, AFactoryPresetChosenInTheEditorWritesEveryControl) {
     open();
     click(layout::kNext);  // "Open Air": WET 10, LEVEL -5.4, LOW FREQ 3, MID FREQ 0
     EXPECT_TRUE(until([&] { return wrote(3, 10.0f) && wrote(6, -5.4f) && wrote(7, 3.0f) && wrote(8, 0.0f); }));
-    for (uint32_t port = 0; port < 11; ++port) EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const Write& w) {
-        return w.port == port;
-    })) << port;
+    for (uint32_t port = 0; port < 11; ++port)
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const Write& w) { return w.port == port; }))
+            << port;
     EXPECT_FALSE(std::any_of(writes.begin(), writes.end(), [](const Write& w) { return w.port >= 11; }));
 }
 
