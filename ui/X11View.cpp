@@ -11,6 +11,7 @@
 #include "platform/MainQueue.h"
 #include "ui/Context.h"
 #include "ui/X11Backing.h"
+#include "ui/X11Errors.h"
 #include "ui/X11Surface.h"
 
 namespace zam::ui {
@@ -23,6 +24,7 @@ void viewSize(const PanelController& pc, int& width, int& height) {
 std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> controller, X11ViewOptions options) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
+    ignoreErrorsOn(display);
     std::shared_ptr<X11View> view(new X11View(std::move(controller), std::move(options), display));
     PanelController& pc = *view->pc_;
     // Every control shows the unit's value before the first frame.
@@ -47,6 +49,8 @@ X11View::~X11View() {
     pc_.reset();
     buffer_.reset();
     if (window_ && !destroyed_) XDestroyWindow(display_, window_);
+    XSync(display_, False);
+    stopIgnoringErrorsOn(display_);
     XCloseDisplay(display_);
 }
 
