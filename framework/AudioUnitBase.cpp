@@ -15,16 +15,8 @@ AudioBufferList* allocateBufferList(unsigned buffers) {
 }
 
 AudioStreamBasicDescription AudioUnitBase::defaultFormat() {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = 44100.0;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked |
-                     kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = 4;
-    f.mFramesPerPacket = 1;
-    f.mBytesPerFrame = 4;
-    f.mChannelsPerFrame = 2;
-    f.mBitsPerChannel = 32;
+    AudioStreamBasicDescription f;
+    FillOutASBDForLPCM(f, 44100.0, 2, 32, 32, true, false, true);
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/Properties.h"
 #include "platform/CoreFoundation.h"
 
 namespace host {
@@ -94,15 +95,7 @@ HostUnit::~HostUnit() {
 }
 
 void HostUnit::setStreamFormats(double sampleRate, UInt32 channels) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = sampleRate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = 4;
-    f.mFramesPerPacket = 1;
-    f.mBytesPerFrame = 4;
-    f.mChannelsPerFrame = channels;
-    f.mBitsPerChannel = 32;
+    const AudioStreamBasicDescription f = floatFormat(sampleRate, channels);
     check(AudioUnitSetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &f, sizeof f),
           "setting the input format");
     check(AudioUnitSetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &f, sizeof f),

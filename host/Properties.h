@@ -20,15 +20,8 @@ OSStatus setProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scop
 
 // 32-bit float, one buffer per channel: the only layout an Audio Unit must take.
 inline AudioStreamBasicDescription floatFormat(double sampleRate, UInt32 channels) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = sampleRate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = 4;
-    f.mFramesPerPacket = 1;
-    f.mBytesPerFrame = 4;
-    f.mChannelsPerFrame = channels;
-    f.mBitsPerChannel = 32;
+    AudioStreamBasicDescription f;
+    FillOutASBDForLPCM(f, sampleRate, channels, 32, 32, true, false, true);
     return f;
 }
 

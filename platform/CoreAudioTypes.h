@@ -94,6 +94,29 @@ enum : AudioTimeStampFlags {
         kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid,
 };
 
+// Fills in a linear PCM description: one packet per frame, packed, in native byte order unless
+// asked otherwise; a non-interleaved frame describes one channel's buffer.
+inline void FillOutASBDForLPCM(AudioStreamBasicDescription& outASBD, Float64 inSampleRate,
+                               UInt32 inChannelsPerFrame, UInt32 inValidBitsPerChannel,
+                               UInt32 inTotalBitsPerChannel, bool inIsFloat, bool inIsBigEndian,
+                               bool inIsNonInterleaved = false) {
+    const UInt32 sampleBytes = inTotalBitsPerChannel / 8;
+    const UInt32 frameBytes = inIsNonInterleaved ? sampleBytes : sampleBytes * inChannelsPerFrame;
+    outASBD = AudioStreamBasicDescription{};
+    outASBD.mSampleRate = inSampleRate;
+    outASBD.mFormatID = kAudioFormatLinearPCM;
+    outASBD.mFormatFlags = (inIsFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger) |
+                           (inIsBigEndian ? kAudioFormatFlagIsBigEndian : kAudioFormatFlagsNativeEndian) |
+                           (inValidBitsPerChannel == inTotalBitsPerChannel ? kAudioFormatFlagIsPacked
+                                                                           : kAudioFormatFlagIsAlignedHigh) |
+                           (inIsNonInterleaved ? kAudioFormatFlagIsNonInterleaved : 0u);
+    outASBD.mBytesPerPacket = frameBytes;
+    outASBD.mFramesPerPacket = 1;
+    outASBD.mBytesPerFrame = frameBytes;
+    outASBD.mChannelsPerFrame = inChannelsPerFrame;
+    outASBD.mBitsPerChannel = inValidBitsPerChannel;
+}
+
 // Hosts and plug-ins exchange these records in memory, so their layout is fixed.
 static_assert(sizeof(AudioStreamBasicDescription) == 40);
 static_assert(offsetof(AudioStreamBasicDescription, mFormatID) == 8);

@@ -24,15 +24,8 @@ std::string text(CFStringRef s) {
 }
 
 OSStatus setStreamFormat(AudioUnit unit, AudioUnitScope scope, double rate, UInt32 channels) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = rate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = 4;
-    f.mFramesPerPacket = 1;
-    f.mBytesPerFrame = 4;
-    f.mChannelsPerFrame = channels;
-    f.mBitsPerChannel = 32;
+    AudioStreamBasicDescription f;
+    FillOutASBDForLPCM(f, rate, channels, 32, 32, true, false, true);
     return AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, scope, 0, &f, sizeof f);
 }
 
