@@ -17,4 +17,14 @@ Biquad bilinear(const AnalogPrototype& h, double sampleRate) {
     return c;
 }
 
+FirstOrder bilinearFirstOrder(const AnalogPrototype& h, double sampleRate) {
+    const double k = sampleRate / std::numbers::pi;
+    const double d = h.q1 * k + h.q0;
+    FirstOrder c;
+    c.b0 = (h.p1 * k + h.p0) / d;
+    c.b1 = (h.p0 - h.p1 * k) / d;
+    c.a1 = (h.q0 - h.q1 * k) / d;
+    return c;
+}
+
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "engine/DSP.h"
 
+#include "engine/KernelSelect.h"
 #include "engine/StereoKernel.h"
 
 #include <algorithm>
@@ -13,6 +14,12 @@ namespace {
 int clampIndex(int i) { return std::clamp(i, 0, 3); }
 
 }  // namespace
+
+DSP::DSP() : DSP(kernel::bestIsa()) {}
+
+DSP::DSP(kernel::Isa wanted)
+    : isa(wanted == kernel::Isa::Avx2 && !kernel::avx2Supported() ? kernel::Isa::Sse2 : wanted),
+      block(kernel::blockFor(isa)) {}
 
 void DSP::prepare(double fs) {
     const double r = 48000.0 / fs;
@@ -31,6 +38,22 @@ void DSP::prepare(double fs) {
     topCut = bilinear({0.0, 3.592173372655658e-5, 1.0, 0.0, 5.611861229895507e-5, 1.0}, fs);
     emphasis = bilinear({0.0, 6.046168542994304e-4, 1.0, 0.0, 8.610253434199583e-5, 1.0}, fs);
     detectorHp = bilinear({0.0, 1.0, 0.0, 0.0, 1.0, 48.525}, fs);
+
+    // The block kernel runs the first-order prototypes as first-order sections.
+    for (int i = 0; i < 4; ++i) {
+        constants.envAttack[0][i] = bandAttack;
+        constants.envAttack[1][i] = airAttack;
+        constants.envRelease[0][i] = bandRelease;
+        constants.envRelease[1][i] = airRelease;
+    }
+    constants.compAttack = compAttack;
+    constants.compRelease = compRelease;
+    constants.meterSmooth = meterSmooth;
+    constants.subsonic2 = subsonic2;
+    constants.subsonic1 = bilinearFirstOrder({0.0, 1.0, 0.0, 0.0, 1.0, 16.488}, fs);
+    constants.topCut = bilinearFirstOrder({0.0, 3.592173372655658e-5, 1.0, 0.0, 5.611861229895507e-5, 1.0}, fs);
+    constants.emphasis = bilinearFirstOrder({0.0, 6.046168542994304e-4, 1.0, 0.0, 8.610253434199583e-5, 1.0}, fs);
+    constants.detectorHp = bilinearFirstOrder({0.0, 1.0, 0.0, 0.0, 1.0, 48.525}, fs);
 
     clearRunningState();
 }
@@ -125,8 +148,8 @@ namespace {
 
 using simd::V2;
 
-kernel::State loadState(const DSP::Channel& l, const DSP::Channel& r) {
-    kernel::State s;
+kernel::StereoState loadState(const DSP::Channel& l, const DSP::Channel& r) {
+    kernel::StereoState s;
     for (int i = 0; i < 2; ++i) {
         s.low[i] = V2::lanes(l.lowState[i], r.lowState[i]);
         s.mid[i] = V2::lanes(l.midState[i], r.midState[i]);
@@ -141,7 +164,7 @@ kernel::State loadState(const DSP::Channel& l, const DSP::Channel& r) {
 }
 
 // Writes lane 0 into `l` and, when given, lane 1 into `r`.
-void storeState(const kernel::State& s, DSP::Channel& l, DSP::Channel* r) {
+void storeState(const kernel::StereoState& s, DSP::Channel& l, DSP::Channel* r) {
     DSP::Channel spare;
     DSP::Channel& right = r ? *r : spare;
     auto put = [](V2 v, double& left, double& rightValue) {
@@ -162,8 +185,8 @@ void storeState(const kernel::State& s, DSP::Channel& l, DSP::Channel* r) {
 
 }  // namespace
 
-kernel::Constants DSP::kernelConstants() const {
-    return kernel::Constants{V2(bandAttack),  V2(bandRelease),       V2(airAttack),
+kernel::StereoConstants DSP::stereoConstants() const {
+    return kernel::StereoConstants{V2(bandAttack),  V2(bandRelease),       V2(airAttack),
                              V2(airRelease),  V2(compAttack),        V2(compRelease),
                              kernel::BiquadLanes(subsonic2), kernel::BiquadLanes(subsonic1),
                              kernel::BiquadLanes(topCut),    kernel::BiquadLanes(emphasis),
@@ -171,68 +194,135 @@ kernel::Constants DSP::kernelConstants() const {
 }
 
 // One G / (1 + G) per split gain and frame, shared by both channels and both stages.
-kernel::FrameValues DSP::frameValues() const {
+kernel::StereoFrameValues DSP::stereoFrameValues() const {
     const V2 lowMid = V2::lanes(lowW, midW);
     const V2 highShelf = V2::lanes(highW, shelfG);
     const V2 g1 = lowMid / (V2(1.0) + lowMid);
     const V2 g2 = highShelf / (V2(1.0) + highShelf);
-    return kernel::FrameValues{_mm_unpacklo_pd(g1.v, g1.v), _mm_unpackhi_pd(g1.v, g1.v),
+    return kernel::StereoFrameValues{_mm_unpacklo_pd(g1.v, g1.v), _mm_unpackhi_pd(g1.v, g1.v),
                                _mm_unpacklo_pd(g2.v, g2.v), _mm_unpackhi_pd(g2.v, g2.v),
                                V2(drive),                   V2(cartMix),
                                V2(mainGain)};
 }
 
 double DSP::high(Channel& ch, double x) {
-    kernel::State s = loadState(ch, ch);
-    const V2 y = kernel::high(s, frameValues(), kernelConstants(), V2(x));
+    kernel::StereoState s = loadState(ch, ch);
+    const V2 y = kernel::high(s, stereoFrameValues(), stereoConstants(), V2(x));
     storeState(s, ch, nullptr);
     return y.lane0();
 }
 
 double DSP::mid(Channel& ch, double x) {
-    kernel::State s = loadState(ch, ch);
-    const V2 y = kernel::mid(s, frameValues(), kernelConstants(), V2(x));
+    kernel::StereoState s = loadState(ch, ch);
+    const V2 y = kernel::mid(s, stereoFrameValues(), stereoConstants(), V2(x));
     storeState(s, ch, nullptr);
     return y.lane0();
 }
 
 bool DSP::smoothersSettled(const Targets& t) const {
-    DSP next = *this;
-    next.advanceSmoothers(t);
-    return next.powerMix == powerMix && next.modeMix == modeMix && next.cartMix == cartMix &&
-           next.dryGain == dryGain && next.wetGain == wetGain && next.levelGain == levelGain &&
-           next.inGain == inGain && next.drive == drive && next.mainGain == mainGain && next.lowW == lowW &&
-           next.midW == midW && next.highW == highW && next.shelfG == shelfG;
+    auto still = [this](double value, double target) { return value + (target - value) * smooth == value; };
+    return still(powerMix, t.powerMix) && still(modeMix, t.modeMix) && still(cartMix, t.cartMix) &&
+           still(dryGain, t.dryGain) && still(wetGain, t.wetGain) && still(levelGain, t.levelGain) &&
+           still(inGain, t.inGain) && still(drive, t.drive) && still(mainGain, t.mainGain) &&
+           still(lowW, t.lowW) && still(midW, t.midW) && still(highW, t.highW) && still(shelfG, t.shelfG);
 }
 
-template <bool stereo, bool settled>
-void DSP::runFrames(kernel::State& s, const float* const* in, float* const* out, int frames,
-                    const Targets& targets) {
-    const kernel::Constants k = kernelConstants();
-    kernel::FrameValues f = frameValues();
-    for (int i = 0; i < frames; ++i) {
-        if constexpr (!settled) {
-            advanceSmoothers(targets);
-            f = frameValues();
-        }
-        // Both inputs are read before either output is written (in-place processing).
-        const V2 x = V2::lanes(in[0][i], stereo ? in[1][i] : 0.0);
-        const V2 xin = V2(inGain) * x;
-        const V2 h = kernel::high(s, f, k, xin);
-        const V2 m = kernel::mid(s, f, k, xin);
-        const V2 b = h + (m - h) * V2(modeMix);
-        const V2 y = ((x * V2(dryGain) + b * V2(wetGain)) * V2(levelGain) - x) * V2(powerMix) + x;
-        out[0][i] = static_cast<float>(y.lane0());
-        double inSum = xin.lane0() * xin.lane0();
-        double outSum = b.lane0() * b.lane0();
-        if constexpr (stereo) {
-            out[1][i] = static_cast<float>(y.lane1());
-            inSum += xin.lane1() * xin.lane1();
-            outSum += b.lane1() * b.lane1();
-        }
-        inPower = inPower + (inSum - inPower) * meterSmooth;
-        outPower = outPower + (outSum - outPower) * meterSmooth;
+namespace {
+
+// The smoothed values for up to kernel::kChunk frames, or for a whole block when they hold still.
+struct FrameTable {
+    double inGain[kernel::kChunk], lowG[kernel::kChunk], midG[kernel::kChunk], highG[kernel::kChunk];
+    double shelfG[kernel::kChunk], drive[kernel::kChunk], cartMix[kernel::kChunk], mainGain[kernel::kChunk];
+    double modeMix[kernel::kChunk], dryGain[kernel::kChunk], wetGain[kernel::kChunk];
+    double levelGain[kernel::kChunk], powerMix[kernel::kChunk];
+
+    void set(int i, const DSP& d) {
+        inGain[i] = d.inGain;
+        lowG[i] = d.lowW / (1.0 + d.lowW);
+        midG[i] = d.midW / (1.0 + d.midW);
+        highG[i] = d.highW / (1.0 + d.highW);
+        shelfG[i] = d.shelfG / (1.0 + d.shelfG);
+        drive[i] = d.drive;
+        cartMix[i] = d.cartMix;
+        mainGain[i] = d.mainGain;
+        modeMix[i] = d.modeMix;
+        dryGain[i] = d.dryGain;
+        wetGain[i] = d.wetGain;
+        levelGain[i] = d.levelGain;
+        powerMix[i] = d.powerMix;
     }
+    kernel::FrameValues values(bool perFrame) const {
+        return {inGain,  lowG,    midG,    highG,     shelfG,   drive, cartMix,
+                mainGain, modeMix, dryGain, wetGain, levelGain, powerMix, perFrame};
+    }
+};
+
+kernel::State blockState(const DSP& d) {
+    const DSP::Channel& l = d.channels[0];
+    const DSP::Channel& r = d.channels[1];
+    kernel::State s;
+    for (int i = 0; i < 2; ++i) {
+        s.low[i][0] = l.lowState[i], s.low[i][1] = r.lowState[i];
+        s.mid[i][0] = l.midState[i], s.mid[i][1] = r.midState[i];
+        s.high[i][0] = l.highState[i], s.high[i][1] = r.highState[i];
+        s.subsonic2[i][0] = l.filterState[0][i], s.subsonic2[i][1] = r.filterState[0][i];
+    }
+    s.shelf[0] = l.shelfState, s.shelf[1] = r.shelfState;
+    double* firstOrder[4] = {s.subsonic1, s.topCut, s.emphasis, s.detectorHp};
+    for (int i = 0; i < 4; ++i) firstOrder[i][0] = l.filterState[i + 1][0], firstOrder[i][1] = r.filterState[i + 1][0];
+    for (int i = 0; i < 4; ++i) {
+        s.env[i / 2][2 * (i % 2)] = l.env[i];
+        s.env[i / 2][2 * (i % 2) + 1] = r.env[i];
+    }
+    s.grDb[0] = l.grDb, s.grDb[1] = r.grDb;
+    s.power[0] = d.inPower, s.power[1] = d.outPower;
+    return s;
+}
+
+// Lane `lane` of the block state back into a channel.
+void storeLane(const kernel::State& s, int lane, DSP::Channel& c) {
+    for (int i = 0; i < 2; ++i) {
+        c.lowState[i] = s.low[i][lane];
+        c.midState[i] = s.mid[i][lane];
+        c.highState[i] = s.high[i][lane];
+        c.filterState[0][i] = s.subsonic2[i][lane];
+    }
+    c.shelfState = s.shelf[lane];
+    const double* firstOrder[4] = {s.subsonic1, s.topCut, s.emphasis, s.detectorHp};
+    for (int i = 0; i < 4; ++i) {
+        c.filterState[i + 1][0] = firstOrder[i][lane];
+        c.filterState[i + 1][1] = 0.0;
+    }
+    for (int i = 0; i < 4; ++i) c.env[i] = s.env[i / 2][2 * (i % 2) + lane];
+    c.grDb = s.grDb[lane];
+}
+
+}  // namespace
+
+void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames, const Targets& targets) {
+    kernel::State s = blockState(*this);
+    const float* inR = stereo ? in[1] : nullptr;
+    float* outR = stereo ? out[1] : nullptr;
+    FrameTable table;
+    if (smoothersSettled(targets)) {
+        // Every frame of the block sees the same values: one of each, computed once.
+        table.set(0, *this);
+        block(s, constants, table.values(false), in[0], inR, out[0], outR, frames);
+    } else {
+        for (int at = 0; at < frames; at += kernel::kChunk) {
+            const int n = std::min(kernel::kChunk, frames - at);
+            for (int i = 0; i < n; ++i) {
+                advanceSmoothers(targets);
+                table.set(i, *this);
+            }
+            block(s, constants, table.values(true), in[0] + at, stereo ? inR + at : nullptr, out[0] + at,
+                  stereo ? outR + at : nullptr, n);
+        }
+    }
+    storeLane(s, 0, channels[0]);
+    if (stereo) storeLane(s, 1, channels[1]);
+    inPower = s.power[0];
+    outPower = s.power[1];
 }
 
 void DSP::process(const float* const* in, float* const* out, int channelCount, int frames,
@@ -244,18 +334,7 @@ void DSP::process(const float* const* in, float* const* out, int channelCount, i
     }
 
     if (frames > 0 && channelCount >= 1) {
-        const bool stereo = channelCount >= 2;
-        kernel::State s = loadState(channels[0], channels[1]);
-        // Once every smoothed value has settled (one more step changes none of them), the whole
-        // block sees the same values, and the per-frame work drops out of the loop.
-        if (smoothersSettled(targets)) {
-            if (stereo) runFrames<true, true>(s, in, out, frames, targets);
-            else runFrames<false, true>(s, in, out, frames, targets);
-        } else {
-            if (stereo) runFrames<true, false>(s, in, out, frames, targets);
-            else runFrames<false, false>(s, in, out, frames, targets);
-        }
-        storeState(s, channels[0], stereo ? &channels[1] : nullptr);
+        runBlock(in, out, channelCount >= 2, frames, targets);
     } else if (frames > 0) {
         for (int i = 0; i < frames; ++i) {
             advanceSmoothers(targets);

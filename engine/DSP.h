@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/KernelTypes.h"
 #include "engine/Params.h"
 
 namespace velmora::kernel {
-struct Constants;
-struct FrameValues;
-struct State;
+struct StereoConstants;
+struct StereoFrameValues;
+struct StereoState;
 }  // namespace velmora::kernel
 
 namespace velmora {
@@ -16,6 +17,12 @@ namespace velmora {
 // inside; every parameter-derived quantity is smoothed per sample (8 ms one-pole).
 class DSP {
 public:
+    // The block kernel for the fastest instruction set this processor has (see
+    // kernel::bestIsa), or for `isa` when the processor supports it and the baseline otherwise.
+    DSP();
+    explicit DSP(kernel::Isa isa);
+    kernel::Isa kernelIsa() const { return isa; }
+
     struct Channel {
         double lowState[2] = {};
         double midState[2] = {};
@@ -75,11 +82,14 @@ protected:
     void updateMeter(bool power);
 
 private:
-    kernel::Constants kernelConstants() const;
-    kernel::FrameValues frameValues() const;
+    kernel::StereoConstants stereoConstants() const;
+    kernel::StereoFrameValues stereoFrameValues() const;
     bool smoothersSettled(const Targets& t) const;
-    template <bool stereo, bool settled>
-    void runFrames(kernel::State& s, const float* const* in, float* const* out, int frames, const Targets& t);
+    void runBlock(const float* const* in, float* const* out, bool stereo, int frames, const Targets& t);
+
+    kernel::Isa isa;
+    kernel::BlockFn block;
+    kernel::Constants constants{};  // from prepare()
 };
 
 }  // namespace velmora

@@ -25,7 +25,7 @@ struct BiquadLanes {
 };
 
 // The running state of both channels, lane by lane.
-struct State {
+struct StereoState {
     V2 low[2], mid[2], high[2], shelf;
     V2 env[4];
     V2 filter[5][2];
@@ -33,12 +33,12 @@ struct State {
 };
 
 // Per-frame values the processors read; the split gains are shared by both channels.
-struct FrameValues {
+struct StereoFrameValues {
     V2 lowG, midG, highG, shelfG;  // g = G / (1 + G)
     V2 drive, cartMix, mainGain;
 };
 
-struct Constants {
+struct StereoConstants {
     V2 bandAttack, bandRelease, airAttack, airRelease, compAttack, compRelease;
     BiquadLanes subsonic2, subsonic1, topCut, emphasis, detectorHp;
 };
@@ -75,7 +75,7 @@ inline V2 softLimit(V2 a) {
     return simd::negateWhere(simd::less(y, V2(0.0)), softLimit(a));
 }
 
-[[gnu::always_inline]] inline V2 high(State& s, const FrameValues& f, const Constants& k, V2 x) {
+[[gnu::always_inline]] inline V2 high(StereoState& s, const StereoFrameValues& f, const StereoConstants& k, V2 x) {
     const V2 lp1 = lowPass(x, s.low[0], f.lowG);
     const V2 band1 = lowPass(lp1, s.low[1], f.lowG);
     const V2 m1 = lowPass(x, s.mid[0], f.midG);
@@ -93,7 +93,7 @@ inline V2 softLimit(V2 a) {
     return ((c2 + c1) * f.cartMix + x + (c4 + c3)) * f.mainGain;
 }
 
-[[gnu::always_inline]] inline V2 mid(State& s, const FrameValues& f, const Constants& k, V2 x) {
+[[gnu::always_inline]] inline V2 mid(StereoState& s, const StereoFrameValues& f, const StereoConstants& k, V2 x) {
     const V2 a = k.subsonic2.run(x, s.filter[0][0], s.filter[0][1]);
     const V2 b = k.subsonic1.run(a, s.filter[1][0], s.filter[1][1]);
     const V2 lp = lowPass(b, s.shelf, f.shelfG);

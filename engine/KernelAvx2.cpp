@@ -1,0 +1,13 @@
+// The block kernel for processors with AVX2 and FMA; built with -mavx2 -mfma and only called
+// after a run-time check (KernelSelect.cpp).
+#include "engine/QuadAvx2.h"
+#include "engine/StagedKernel.h"
+
+namespace velmora::kernel {
+
+void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames) {
+    staged::processBlock<lanes::Avx2>(s, k, f, inL, inR, outL, outR, frames);
+}
+
+}  // namespace velmora::kernel

@@ -1,0 +1,12 @@
+// The block kernel for the x86-64 baseline.
+#include "engine/QuadSse2.h"
+#include "engine/StagedKernel.h"
+
+namespace velmora::kernel {
+
+void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames) {
+    staged::processBlock<lanes::Sse2>(s, k, f, inL, inR, outL, outR, frames);
+}
+
+}  // namespace velmora::kernel

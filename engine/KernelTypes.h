@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/Biquad.h"
+
+// What the block kernels (StagedKernel.h, one copy per instruction set) read and write: plain
+// doubles, stereo values as [left, right] pairs, so this header needs no vector types.
+namespace velmora::kernel {
+
+// Running state of both channels for the length of one call.
+struct alignas(32) State {
+    double low[2][2], mid[2][2], high[2][2];  // [stage][channel]
+    double shelf[2];
+    double subsonic2[2][2];                   // [state][channel]
+    double subsonic1[2], topCut[2], emphasis[2], detectorHp[2];
+    alignas(32) double env[2][4];                       // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
+    double grDb[2];
+    double power[2];                          // meter averages: input, output
+};
+
+struct alignas(32) Constants {
+    alignas(32) double envAttack[2][4], envRelease[2][4];  // per lane of State::env
+    double compAttack, compRelease;
+    double meterSmooth;
+    Biquad subsonic2;
+    FirstOrder subsonic1, topCut, emphasis, detectorHp;
+};
+
+// The smoothed values the frames of one call see: each pointer to one value for the whole
+// call, or, when perFrame, to one value per frame (at most kChunk frames). The split gains are
+// g = G / (1 + G), computed once per frame for both channels and both stages.
+struct FrameValues {
+    const double *inGain, *lowG, *midG, *highG, *shelfG, *drive, *cartMix, *mainGain;
+    const double *modeMix, *dryGain, *wetGain, *levelGain, *powerMix;
+    bool perFrame;
+};
+
+// Frames the kernels work on between passes; per-frame values come in calls of at most this.
+inline constexpr int kChunk = 64;
+
+// Processes `frames` frames of the left input (and the right, when given) into the outputs.
+// Inputs are read before outputs are written, so they may be the same buffers.
+using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                         const float* inR, float* outL, float* outR, int frames);
+
+enum class Isa { Sse2, Avx2 };
+
+// The block kernel of one instruction set; only call processBlockAvx2 where supported().
+void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames);
+void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames);
+
+}  // namespace velmora::kernel

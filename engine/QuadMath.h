@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Lanes.h"
+
+namespace velmora::lanes {
+
+template <class I>
+[[gnu::always_inline]] inline Quad<I> fromBits(std::uint64_t bits) {
+    return Quad<I>(__builtin_bit_cast(double, bits));
+}
+
+// Natural logarithm of positive normal numbers. x = 2^e · m with m in [√½, √2); ln m = 2·atanh(z),
+// z = (m − 1)/(m + 1), |z| ≤ 0.1716, summed to z^13: the first term left out is below 5e-13,
+// so the absolute error stays under 1e-12.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> log(Quad<I> x) {
+    using Q = Quad<I>;
+    // The biased exponent in the low mantissa bits of 2^52 gives 2^52 + e + 1023 exactly.
+    Q e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
+    Q m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
+    const Q high = greater(m, Q(1.4142135623730951));
+    m = select(high, m * Q(0.5), m);
+    e = e + select(high, Q(1.0), Q(0.0));
+
+    const Q z = (m - Q(1.0)) / (m + Q(1.0));
+    const Q z2 = z * z;
+    Q series = Q(1.0 / 13.0);
+    series = mulAdd(series, z2, Q(1.0 / 11.0));
+    series = mulAdd(series, z2, Q(1.0 / 9.0));
+    series = mulAdd(series, z2, Q(1.0 / 7.0));
+    series = mulAdd(series, z2, Q(1.0 / 5.0));
+    series = mulAdd(series, z2, Q(1.0 / 3.0));
+    series = mulAdd(series, z2, Q(1.0));
+    return mulAdd(e, Q(0.6931471805599453), Q(2.0) * z * series);
+}
+
+// e^x for x in [−700, 0]: x = n·ln 2 + r with |r| ≤ ½·ln 2, e^r by its Taylor series to r^10
+// (the first term left out is below 2.2e-13 relative), scaled by 2^n through the exponent bits.
+// Relative error under 3e-13.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> exp(Quad<I> x) {
+    using Q = Quad<I>;
+    x = max(x, Q(-700.0));
+    const Q magic(6755399441055744.0);  // 1.5 · 2^52: adding it rounds to an integer
+    const Q shifted = mulAdd(x, Q(1.4426950408889634), magic);
+    const Q n = shifted - magic;
+    const Q r = mulAdd(n, Q(-1.9082149292705877e-10), mulAdd(n, Q(-0.6931471803691238), x));
+    Q p = Q(1.0 / 3628800.0);
+    p = mulAdd(p, r, Q(1.0 / 362880.0));
+    p = mulAdd(p, r, Q(1.0 / 40320.0));
+    p = mulAdd(p, r, Q(1.0 / 5040.0));
+    p = mulAdd(p, r, Q(1.0 / 720.0));
+    p = mulAdd(p, r, Q(1.0 / 120.0));
+    p = mulAdd(p, r, Q(1.0 / 24.0));
+    p = mulAdd(p, r, Q(1.0 / 6.0));
+    p = mulAdd(p, r, Q(0.5));
+    p = mulAdd(p, r, Q(1.0));
+    p = mulAdd(p, r, Q(1.0));
+    // The low bits of `shifted` hold n; (n + 1023) << 52 is 2^n.
+    const Q biased = addBits(shifted, fromBits<I>(1023ULL - 0x4338000000000000ULL));
+    return p * shiftLeftBits<52>(biased);
+}
+
+}  // namespace velmora::lanes

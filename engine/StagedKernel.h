@@ -1,0 +1,266 @@
+#pragma once
+
+// The HIGH and MID processors, mix and meter for a block, one copy per instruction set (I is
+// lanes::Sse2 or lanes::Avx2; include the matching Quad header first).
+//
+// Per frame only the recurrences must run in order: the linear filters, the band reduction
+// fractions and the compressor's gain. Everything else - the detector's logarithm, the band
+// gains g/(1+g), the soft limiter, the exponential, the mix and the float conversion - depends
+// on nothing from the previous frame, so it runs in separate passes over a chunk of frames,
+// two frames per quad, with no loop-carried dependency to wait on. Each value is computed by
+// the same operations in the same order as the scalar definition; only the logarithm and the
+// exponential are the approximations of QuadMath.h.
+#include "engine/KernelTypes.h"
+#include "engine/Lanes.h"
+#include "engine/QuadMath.h"
+
+namespace velmora::kernel::staged {
+
+using lanes::Pair;
+using lanes::Quad;
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> lowPass(Pair<I> u, Pair<I>& state, Pair<I> g) {
+    const Pair<I> v = (u - state) * g;
+    const Pair<I> lp = state + v;
+    state = lp + v;
+    return lp;
+}
+
+// Transposed direct form II.
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const Biquad& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
+    using P = Pair<I>;
+    const P y = P(c.b0) * u + s1;
+    s1 = P(c.b1) * u - P(c.a1) * y + s2;
+    s2 = P(c.b2) * u - P(c.a2) * y;
+    return y;
+}
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const FirstOrder& c, Pair<I> u, Pair<I>& s) {
+    using P = Pair<I>;
+    const P y = P(c.b0) * u + s;
+    s = P(c.b1) * u - P(c.a1) * y;
+    return y;
+}
+
+// One step of four bands' reduction fractions e. In: band·drive and g/(1+g); out: the
+// band's saturated value y in place of band·drive.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* bandDrive, const double* gain, Quad<I> attack,
+                                             Quad<I> release) {
+    using Q = Quad<I>;
+    const Q y = (Q(1.0) - e) * Q::load(bandDrive);
+    const Q over = Q(10.9) * abs(y) - e;
+    const Q rise = min(max(Q::load(gain), e), e + attack * (over * over));
+    y.store(bandDrive);
+    return select(greater(over, Q(0.0)), rise, e * release);
+}
+
+// Gentle ceiling above 0.1616 on the magnitude, sign kept; never reaches 0.1616 + 0.3821.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> y) {
+    using Q = Quad<I>;
+    const Q a = abs(y);
+    const Q w = (a - Q(0.1616)) / Q(0.3821);
+    const Q limited = Q(0.1616) + Q(0.3821) * w / sqrt(Q(1.0) + w * w);
+    return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
+}
+
+template <class I, bool perFrame>
+struct Values {
+    const FrameValues& f;
+    int n;
+    // The value for frame i; frames past the end (padding) repeat the last one.
+    double at(const double* p, int i) const {
+        if constexpr (perFrame) return p[i < n ? i : n - 1];
+        else return p[0];
+    }
+    Pair<I> pair(const double* p, int i) const { return Pair<I>(at(p, i)); }
+    // Frames i and i + 1.
+    Quad<I> quad(const double* p, int i) const {
+        if constexpr (perFrame) return Quad<I>::join(pair(p, i), pair(p, i + 1));
+        else return Quad<I>(p[0]);
+    }
+};
+
+template <class I, bool perFrame>
+void runChunk(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+              float* outL, float* outR, int n) {
+    using P = Pair<I>;
+    using Q = Quad<I>;
+    const Values<I, perFrame> v{f, n};
+    const int padded = (n + 3) & ~3;
+
+    alignas(32) double xs[2 * kChunk];      // dry input
+    alignas(32) double xin[2 * kChunk];     // after the input level
+    alignas(32) double bands[8 * kChunk];   // band, then band·drive, then saturated
+    alignas(32) double gains[8 * kChunk];   // g/(1+g) of each band
+    alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
+    alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
+    alignas(32) double highOut[2 * kChunk];  // HIGH
+
+    // The linear filters, frame by frame.
+    {
+        P low0 = P::load(s.low[0]), low1 = P::load(s.low[1]);
+        P mid0 = P::load(s.mid[0]), mid1 = P::load(s.mid[1]);
+        P high0 = P::load(s.high[0]), high1 = P::load(s.high[1]);
+        P shelf = P::load(s.shelf);
+        P sub2a = P::load(s.subsonic2[0]), sub2b = P::load(s.subsonic2[1]);
+        P sub1 = P::load(s.subsonic1), top = P::load(s.topCut), emph = P::load(s.emphasis);
+        P hp = P::load(s.detectorHp);
+        P inGain = v.pair(f.inGain, 0), lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
+        P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
+        for (int i = 0; i < n; ++i) {
+            if constexpr (perFrame) {
+                inGain = P(f.inGain[i]);
+                lowG = P(f.lowG[i]);
+                midG = P(f.midG[i]);
+                highG = P(f.highG[i]);
+                shelfG = P(f.shelfG[i]);
+            }
+            const P x = P::lanes(inL[i], inR ? inR[i] : 0.0);
+            x.store(xs + 2 * i);
+            const P u = inGain * x;
+            u.store(xin + 2 * i);
+
+            const P lp1 = lowPass(u, low0, lowG);
+            const P band1 = lowPass(lp1, low1, lowG);
+            const P m1 = lowPass(u, mid0, midG);
+            const P h = u - m1;
+            const P band3 = h - lowPass(h, mid1, midG);
+            const P q1 = lowPass(u, high0, highG);
+            const P kk = u - q1;
+            const P band4 = kk - lowPass(kk, high1, highG);
+            const P band2 = (u - band1) - band3;
+            band1.store(bands + 8 * i);
+            band2.store(bands + 8 * i + 2);
+            band3.store(bands + 8 * i + 4);
+            band4.store(bands + 8 * i + 6);
+
+            const P a = run(k.subsonic2, u, sub2a, sub2b);
+            const P b = run(k.subsonic1, a, sub1);
+            const P lp = lowPass(b, shelf, shelfG);
+            const P sh = lp + P(3.9890641263818067) * (b - lp);
+            const P out = P(0.97568) * run(k.topCut, sh, top);
+            out.store(mids + 2 * i);
+            run(k.detectorHp, run(k.emphasis, out, emph), hp).store(detect + 2 * i);
+        }
+        for (int i = n; i < padded; ++i) {
+            P(0.0).store(xs + 2 * i);
+            P(0.0).store(xin + 2 * i);
+            P(0.0).store(mids + 2 * i);
+            P(0.0).store(detect + 2 * i);
+            P(0.0).store(highOut + 2 * i);
+        }
+        low0.store(s.low[0]);
+        low1.store(s.low[1]);
+        mid0.store(s.mid[0]);
+        mid1.store(s.mid[1]);
+        high0.store(s.high[0]);
+        high1.store(s.high[1]);
+        shelf.store(s.shelf);
+        sub2a.store(s.subsonic2[0]);
+        sub2b.store(s.subsonic2[1]);
+        sub1.store(s.subsonic1);
+        top.store(s.topCut);
+        emph.store(s.emphasis);
+        hp.store(s.detectorHp);
+    }
+
+    // Band gains and the detector level: no recurrence.
+    for (int i = 0; i < n; ++i) {
+        const Q drive(v.at(f.drive, i));
+        for (int q = 0; q < 8; q += 4) {
+            const Q band = Q::load(bands + 8 * i + q);
+            const Q g = Q(10.9) * abs(band) * drive;
+            (g / (Q(1.0) + g)).store(gains + 8 * i + q);
+            (band * drive).store(bands + 8 * i + q);
+        }
+    }
+    for (int i = 0; i < padded; i += 2) {
+        const Q m = Q::load(detect + 2 * i);
+        (Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815)).store(detect + 2 * i);
+    }
+
+    // The reduction fractions and the compressor's gain, frame by frame.
+    {
+        Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
+        const Q attack12 = Q::load(k.envAttack[0]), attack34 = Q::load(k.envAttack[1]);
+        const Q release12 = Q::load(k.envRelease[0]), release34 = Q::load(k.envRelease[1]);
+        P u = P::load(s.grDb);
+        const P compAttack(k.compAttack), compRelease(k.compRelease);
+        for (int i = 0; i < n; ++i) {
+            e12 = reduce(e12, bands + 8 * i, gains + 8 * i, attack12, release12);
+            e34 = reduce(e34, bands + 8 * i + 4, gains + 8 * i + 4, attack34, release34);
+            const P r = P::load(detect + 2 * i);
+            const P over = r - P(2.0) * u;
+            const P attack = min(P(0.5) * r, u + compAttack * (over * over));
+            const P t = P(0.5) * max(P(0.0), r);
+            const P release = t + (u - t) * compRelease;
+            u = select(greater(over, P(0.0)), attack, release);
+            u.store(detect + 2 * i);
+        }
+        e12.store(s.env[0]);
+        e34.store(s.env[1]);
+        u.store(s.grDb);
+    }
+
+    // HIGH from its saturated bands.
+    for (int i = 0; i < n; ++i) {
+        const Q c12 = softLimit(Q::load(bands + 8 * i));
+        const Q c34 = softLimit(Q::load(bands + 8 * i + 4));
+        const P h = ((c12.hi() + c12.lo()) * v.pair(f.cartMix, i) + P::load(xin + 2 * i) + (c34.hi() + c34.lo())) *
+                    v.pair(f.mainGain, i);
+        h.store(highOut + 2 * i);
+    }
+
+    // MID's gain, the mix, the output and the meter, four frames at a time.
+    P power = P::load(s.power);
+    const P meterSmooth(k.meterSmooth);
+    for (int i = 0; i < padded; i += 4) {
+        Q y[2];
+        for (int j = 0; j < 2; ++j) {
+            const int at = i + 2 * j;
+            const Q mid = Q::load(mids + 2 * at) * lanes::exp(Q(-0.11512925464970229) * Q::load(detect + 2 * at));
+            const Q h = Q::load(highOut + 2 * at);
+            const Q b = h + (mid - h) * v.quad(f.modeMix, at);
+            const Q x = Q::load(xs + 2 * at);
+            y[j] = ((x * v.quad(f.dryGain, at) + b * v.quad(f.wetGain, at)) * v.quad(f.levelGain, at) - x) *
+                       v.quad(f.powerMix, at) +
+                   x;
+            const Q u = Q::load(xin + 2 * at);
+            const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
+            const Q sums = inR ? squares + highs(u * u, b * b) : squares;
+            if (at < n) power = power + (sums.lo() - power) * meterSmooth;
+            if (at + 1 < n) power = power + (sums.hi() - power) * meterSmooth;
+        }
+        if (i + 4 <= n) {
+            storeFloats(y[0], y[1], outL + i, outR ? outR + i : nullptr);
+        } else {
+            float l[4], r[4];
+            storeFloats(y[0], y[1], l, r);
+            for (int j = 0; i + j < n; ++j) {
+                outL[i + j] = l[j];
+                if (outR) outR[i + j] = r[j];
+            }
+        }
+    }
+    power.store(s.power);
+}
+
+template <class I>
+void processBlock(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                  float* outL, float* outR, int frames) {
+    if (f.perFrame) {
+        runChunk<I, true>(s, k, f, inL, inR, outL, outR, frames);
+        return;
+    }
+    for (int at = 0; at < frames; at += kChunk) {
+        const int n = frames - at < kChunk ? frames - at : kChunk;
+        runChunk<I, false>(s, k, f, inL + at, inR ? inR + at : nullptr, outL + at, outR ? outR + at : nullptr, n);
+    }
+}
+
+}  // namespace velmora::kernel::staged
