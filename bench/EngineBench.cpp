@@ -1,11 +1,16 @@
-// Cost of the engine per stereo frame on 512-frame blocks of noise: the shipped DSP and the
-// literal ReferenceDSP side by side, so their ratio comes from one run.
+// Cost of the engine per stereo frame on 512-frame blocks of noise: the shipped DSP (with the
+// kernel it chooses on this processor, and with the x86-64 baseline kernel) and the literal
+// ReferenceDSP side by side, so their ratios come from one run; a table of them ends the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/DSP.h"
+#include "engine/KernelSelect.h"
 #include "engine/reference/ReferenceDSP.h"
 
 namespace {
@@ -35,9 +40,8 @@ void fillNoise(std::vector<float>& v, uint32_t seed) {
 }
 
 template <class Engine>
-void processBlocks(benchmark::State& state, double rate, const velmora::Params& params) {
+void processBlocks(benchmark::State& state, Engine dsp, double rate, const velmora::Params& params) {
     constexpr int kBlock = 512;
-    Engine dsp;
     dsp.prepare(rate);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     fillNoise(inL, 1);
@@ -58,23 +62,77 @@ void processBlocks(benchmark::State& state, double rate, const velmora::Params& 
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The shipped engine and the literal one it must match.
-constexpr auto shipped = processBlocks<velmora::DSP>;
-constexpr auto literal = processBlocks<velmora::reference::ReferenceDSP>;
+// The shipped engine as a plug-in gets it, the same with the baseline kernel forced, and the
+// literal one it must match.
+void shipped(benchmark::State& state, double rate, const velmora::Params& params) {
+    processBlocks(state, velmora::DSP(), rate, params);
+}
+void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params) {
+    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params);
+}
+void literal(benchmark::State& state, double rate, const velmora::Params& params) {
+    processBlocks(state, velmora::reference::ReferenceDSP(), rate, params);
+}
+
+// The console output, and after it each setting's shipped/literal ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            // Named engine/setting.
+            const std::string name = run.benchmark_name();
+            const size_t slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            Figures& f = table[name.substr(slash + 1)][name.substr(0, slash)];
+            f.nsPerFrame = run.counters.at("time_per_frame").value * 1e9;
+            f.realtime = run.counters.at("realtime_x").value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nshipped kernel: %s\n", velmora::kernel::name(velmora::DSP().kernelIsa()));
+        std::printf("%-14s %9s %9s %9s %8s %8s %10s %10s\n", "setting", "shipped", "sse2", "literal", "ratio",
+                    "sse2", "shipped_rt", "literal_rt");
+        for (const auto& [setting, engines] : table) {
+            const Figures s = find(engines, "shipped"), b = find(engines, "shipped_sse2"), l = find(engines, "literal");
+            std::printf("%-14s %7.2fns %7.2fns %7.2fns %7.2fx %7.2fx %9.0fx %9.0fx\n", setting.c_str(), s.nsPerFrame,
+                        b.nsPerFrame, l.nsPerFrame, l.nsPerFrame / s.nsPerFrame, l.nsPerFrame / b.nsPerFrame,
+                        s.realtime, l.realtime);
+        }
+    }
+
+private:
+    struct Figures {
+        double nsPerFrame = 0.0, realtime = 0.0;
+    };
+    static Figures find(const std::map<std::string, Figures>& m, const char* name) {
+        const auto it = m.find(name);
+        return it == m.end() ? Figures{} : it->second;
+    }
+    std::map<std::string, std::map<std::string, Figures>> table;
+};
 
 }  // namespace
 
-BENCHMARK_CAPTURE(shipped, default_44k1, 44100.0, velmora::Params{});
-BENCHMARK_CAPTURE(literal, default_44k1, 44100.0, velmora::Params{});
-BENCHMARK_CAPTURE(shipped, heaviest_44k1, 44100.0, heaviest());
-BENCHMARK_CAPTURE(literal, heaviest_44k1, 44100.0, heaviest());
-BENCHMARK_CAPTURE(shipped, default_48k, 48000.0, velmora::Params{});
-BENCHMARK_CAPTURE(literal, default_48k, 48000.0, velmora::Params{});
-BENCHMARK_CAPTURE(shipped, heaviest_48k, 48000.0, heaviest());
-BENCHMARK_CAPTURE(literal, heaviest_48k, 48000.0, heaviest());
-BENCHMARK_CAPTURE(shipped, default_96k, 96000.0, velmora::Params{});
-BENCHMARK_CAPTURE(literal, default_96k, 96000.0, velmora::Params{});
-BENCHMARK_CAPTURE(shipped, heaviest_96k, 96000.0, heaviest());
-BENCHMARK_CAPTURE(literal, heaviest_96k, 96000.0, heaviest());
+#define VELMORA_SETTING(name, rate, params)              \
+    BENCHMARK_CAPTURE(shipped, name, rate, params);      \
+    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params); \
+    BENCHMARK_CAPTURE(literal, name, rate, params)
 
-BENCHMARK_MAIN();
+VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{});
+VELMORA_SETTING(heaviest_44k1, 44100.0, heaviest());
+VELMORA_SETTING(default_48k, 48000.0, velmora::Params{});
+VELMORA_SETTING(heaviest_48k, 48000.0, heaviest());
+VELMORA_SETTING(default_96k, 96000.0, velmora::Params{});
+VELMORA_SETTING(heaviest_96k, 96000.0, heaviest());
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

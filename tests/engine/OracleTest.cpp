@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/DSP.h"
+#include "engine/KernelSelect.h"
 #include "engine/reference/ReferenceDSP.h"
 #include "platform/FloatingPoint.h"
 #include "plugin/Velmora.h"
@@ -15,6 +18,11 @@
 #include "tests/support/BundleHost.h"
 
 using namespace velmora;
+
+namespace velmora::kernel {
+// Test names and failure messages show the kernel by name.
+void PrintTo(Isa isa, std::ostream* os) { *os << name(isa); }
+}  // namespace velmora::kernel
 
 namespace {
 
@@ -57,11 +65,38 @@ Params presetParams(unsigned preset) {
     return unit.snapshot();
 }
 
+// Every block kernel this processor can run.
+std::vector<kernel::Isa> kernels() {
+    std::vector<kernel::Isa> all{kernel::Isa::Sse2};
+    if (kernel::avx2Supported()) all.push_back(kernel::Isa::Avx2);
+    return all;
+}
+
 }  // namespace
+
+TEST(Kernels, EachCanBeChosenAndTheBaselineForced) {
+    EXPECT_EQ(DSP(kernel::Isa::Sse2).kernelIsa(), kernel::Isa::Sse2);
+    EXPECT_EQ(DSP(kernel::Isa::Avx2).kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    EXPECT_EQ(DSP().kernelIsa(), kernel::bestIsa());
+    const char* before = std::getenv("VELMORA_KERNEL");
+    const std::string saved = before ? before : "";
+    setenv("VELMORA_KERNEL", "sse2", 1);
+    EXPECT_EQ(DSP().kernelIsa(), kernel::Isa::Sse2);
+    unsetenv("VELMORA_KERNEL");
+    EXPECT_EQ(DSP().kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    if (before) setenv("VELMORA_KERNEL", saved.c_str(), 1);
+}
+
+// Each test below runs once for every kernel this processor can run.
+class Oracle : public ::testing::TestWithParam<kernel::Isa> {};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Oracle, ::testing::ValuesIn(kernels()),
+                         [](const ::testing::TestParamInfo<kernel::Isa>& info) { return kernel::name(info.param); });
 
 // The shipped engine against the literal one, sample for sample, under the render path's
 // flush-to-zero mode.
-TEST(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
+TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
+    const kernel::Isa isa = GetParam();
     zam::platform::DenormalGuard asWhenRendering;
     const double rates[] = {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
     const size_t presetCount = presetTable().size();
@@ -69,7 +104,8 @@ TEST(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
     for (double fs : rates) {
         for (const Signal& signal : kSignals) {
             for (unsigned preset = 0; preset < presetCount; ++preset) {
-                DSP shipped;
+                DSP shipped(isa);
+                ASSERT_EQ(shipped.kernelIsa(), isa);
                 reference::ReferenceDSP literal;
                 shipped.prepare(fs);
                 literal.prepare(fs);
@@ -105,11 +141,12 @@ TEST(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
     }
     std::ostringstream figures;
     figures << worst << " / " << worstMeter << " dB";
-    RecordProperty("worst_sample_and_meter_difference", figures.str());
+    RecordProperty(std::string("worst_sample_and_meter_difference_") + kernel::name(isa), figures.str());
+    std::cout << kernel::name(isa) << ": worst sample difference " << figures.str() << " meter\n";
 }
 
-TEST(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
-    DSP shipped;
+TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
+    DSP shipped(GetParam());
     reference::ReferenceDSP literal;
     shipped.prepare(48000.0);
     literal.prepare(48000.0);
