@@ -1,6 +1,7 @@
 // Cost of the engine per stereo frame on 512-frame blocks of noise: the shipped DSP (with the
 // kernel it chooses on this processor, and with the x86-64 baseline kernel) and the literal
-// ReferenceDSP side by side, so their ratios come from one run; a table of them ends the run.
+// ReferenceDSP side by side, so their ratios come from one run; a table of them ends the run
+// (on a busy machine, run with --benchmark_repetitions=5: the table keeps the fastest of each).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -85,9 +86,13 @@ public:
             const std::string name = run.benchmark_name();
             const size_t slash = name.find('/');
             if (slash == std::string::npos) continue;
+            // With --benchmark_repetitions, the fastest repetition: the one least disturbed.
             Figures& f = table[name.substr(slash + 1)][name.substr(0, slash)];
-            f.nsPerFrame = run.counters.at("time_per_frame").value * 1e9;
-            f.realtime = run.counters.at("realtime_x").value;
+            const double ns = run.counters.at("time_per_frame").value * 1e9;
+            if (f.nsPerFrame == 0.0 || ns < f.nsPerFrame) {
+                f.nsPerFrame = ns;
+                f.realtime = run.counters.at("realtime_x").value;
+            }
         }
     }
     void Finalize() override {

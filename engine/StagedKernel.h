@@ -45,16 +45,19 @@ template <class I>
     return y;
 }
 
-// One step of four bands' reduction fractions e. In: band·drive and g/(1+g); out: the
-// band's saturated value y in place of band·drive.
+// One step of four bands' reduction fractions e, from band·drive; writes the band's value
+// before saturation, (1 − e)·band·drive, in its place. With 0 ≤ e ≤ 1 the overshoot
+// 10.9·|(1 − e)·bd| − e is A − e·(A + 1), A = 10.9·|bd|: one fused step on the chain from one
+// frame's e to the next instead of five.
 template <class I>
-[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* bandDrive, const double* gain, Quad<I> attack,
+[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* bandDrive, Quad<I> gain, Quad<I> attack,
                                              Quad<I> release) {
     using Q = Quad<I>;
-    const Q y = (Q(1.0) - e) * Q::load(bandDrive);
-    const Q over = Q(10.9) * abs(y) - e;
-    const Q rise = min(max(Q::load(gain), e), e + attack * (over * over));
-    y.store(bandDrive);
+    const Q bd = Q::load(bandDrive);
+    const Q a = Q(10.9) * abs(bd);
+    ((Q(1.0) - e) * bd).store(bandDrive);
+    const Q over = negMulAdd(e, a + Q(1.0), a);
+    const Q rise = min(max(gain, e), mulAdd(attack * over, over, e));
     return select(greater(over, Q(0.0)), rise, e * release);
 }
 
@@ -96,7 +99,6 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     alignas(32) double xs[2 * kChunk];      // dry input
     alignas(32) double xin[2 * kChunk];     // after the input level
     alignas(32) double bands[8 * kChunk];   // band, then band·drive, then saturated
-    alignas(32) double gains[8 * kChunk];   // g/(1+g) of each band
     alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
     alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
@@ -169,38 +171,39 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         hp.store(s.detectorHp);
     }
 
-    // Band gains and the detector level: no recurrence.
-    for (int i = 0; i < n; ++i) {
-        const Q drive(v.at(f.drive, i));
-        for (int q = 0; q < 8; q += 4) {
-            const Q band = Q::load(bands + 8 * i + q);
-            const Q g = Q(10.9) * abs(band) * drive;
-            (g / (Q(1.0) + g)).store(gains + 8 * i + q);
-            (band * drive).store(bands + 8 * i + q);
-        }
-    }
-    for (int i = 0; i < padded; i += 2) {
-        const Q m = Q::load(detect + 2 * i);
-        (Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815)).store(detect + 2 * i);
-    }
-
-    // The reduction fractions and the compressor's gain, frame by frame.
+    // The reduction fractions and the compressor's gain, frame by frame, together with the work
+    // that only feeds them (band gains, the detector's level), which fills the time the
+    // recurrences wait on their own results.
     {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
         const Q attack12 = Q::load(k.envAttack[0]), attack34 = Q::load(k.envAttack[1]);
         const Q release12 = Q::load(k.envRelease[0]), release34 = Q::load(k.envRelease[1]);
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
-        for (int i = 0; i < n; ++i) {
-            e12 = reduce(e12, bands + 8 * i, gains + 8 * i, attack12, release12);
-            e34 = reduce(e34, bands + 8 * i + 4, gains + 8 * i + 4, attack34, release34);
-            const P r = P::load(detect + 2 * i);
+        auto step = [&](int i, P r) {
+            const Q drive(v.at(f.drive, i));
+            double* band = bands + 8 * i;
+            Q gain[2];
+            for (int q = 0; q < 2; ++q) {
+                const Q b = Q::load(band + 4 * q);
+                const Q g = Q(10.9) * abs(b) * drive;
+                gain[q] = g / (Q(1.0) + g);
+                (b * drive).store(band + 4 * q);
+            }
+            e12 = reduce(e12, band, gain[0], attack12, release12);
+            e34 = reduce(e34, band + 4, gain[1], attack34, release34);
             const P over = r - P(2.0) * u;
             const P attack = min(P(0.5) * r, u + compAttack * (over * over));
             const P t = P(0.5) * max(P(0.0), r);
             const P release = t + (u - t) * compRelease;
             u = select(greater(over, P(0.0)), attack, release);
             u.store(detect + 2 * i);
+        };
+        for (int i = 0; i < n; i += 2) {
+            const Q m = Q::load(detect + 2 * i);
+            const Q r = Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815);
+            step(i, r.lo());
+            if (i + 1 < n) step(i + 1, r.hi());
         }
         e12.store(s.env[0]);
         e34.store(s.env[1]);
