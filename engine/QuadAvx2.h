@@ -53,6 +53,14 @@ VELMORA_Q4_OP(highs, _mm256_unpackhi_pd)
     return _mm256_or_pd(x.v, _mm256_and_pd(s.v, _mm256_set1_pd(-0.0)));
 }
 
+// The same for one stereo frame.
+[[gnu::always_inline]] inline Pair<Avx2> mulAdd(Pair<Avx2> x, Pair<Avx2> y, Pair<Avx2> z) {
+    return _mm_fmadd_pd(x.v, y.v, z.v);
+}
+[[gnu::always_inline]] inline Pair<Avx2> negMulAdd(Pair<Avx2> x, Pair<Avx2> y, Pair<Avx2> z) {
+    return _mm_fnmadd_pd(x.v, y.v, z.v);
+}
+
 // Bit-level pieces of the logarithm and exponential.
 [[gnu::always_inline]] inline Q4 andBits(Q4 x, std::uint64_t m) {
     return _mm256_and_pd(x.v, _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(m))));

@@ -60,6 +60,10 @@ VELMORA_Q2_OP(highs, _mm_unpackhi_pd)
     return {_mm_or_pd(x.a, _mm_and_pd(s.a, sign)), _mm_or_pd(x.b, _mm_and_pd(s.b, sign))};
 }
 
+// The same for one stereo frame.
+[[gnu::always_inline]] inline Pair<Sse2> mulAdd(Pair<Sse2> x, Pair<Sse2> y, Pair<Sse2> z) { return x * y + z; }
+[[gnu::always_inline]] inline Pair<Sse2> negMulAdd(Pair<Sse2> x, Pair<Sse2> y, Pair<Sse2> z) { return z - x * y; }
+
 // Bit-level pieces of the logarithm and exponential.
 [[gnu::always_inline]] inline Q2 andBits(Q2 x, std::uint64_t m) {
     const __m128d k = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(m)));

@@ -62,12 +62,14 @@ template <class I>
 }
 
 // Gentle ceiling above 0.1616 on the magnitude, sign kept; never reaches 0.1616 + 0.3821.
+// 0.1616 + 0.3821·w/√(1 + w²) with w = d/0.3821, d = a − 0.1616, is 0.1616 + 0.3821·d/√(0.3821² + d²):
+// one division fewer.
 template <class I>
 [[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> y) {
     using Q = Quad<I>;
     const Q a = abs(y);
-    const Q w = (a - Q(0.1616)) / Q(0.3821);
-    const Q limited = Q(0.1616) + Q(0.3821) * w / sqrt(Q(1.0) + w * w);
+    const Q d = a - Q(0.1616);
+    const Q limited = Q(0.1616) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
     return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
 }
 
@@ -192,10 +194,10 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             }
             e12 = reduce(e12, band, gain[0], attack12, release12);
             e34 = reduce(e34, band + 4, gain[1], attack34, release34);
-            const P over = r - P(2.0) * u;
-            const P attack = min(P(0.5) * r, u + compAttack * (over * over));
+            const P over = negMulAdd(P(2.0), u, r);
+            const P attack = min(P(0.5) * r, mulAdd(compAttack * over, over, u));
             const P t = P(0.5) * max(P(0.0), r);
-            const P release = t + (u - t) * compRelease;
+            const P release = mulAdd(u - t, compRelease, t);
             u = select(greater(over, P(0.0)), attack, release);
             u.store(detect + 2 * i);
         };
@@ -220,8 +222,9 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     }
 
     // MID's gain, the mix, the output and the meter, four frames at a time.
+    // The meter's averages as p·(1 − s) + s·x, a single fused step on their chain.
     P power = P::load(s.power);
-    const P meterSmooth(k.meterSmooth);
+    const P meterKeep(1.0 - k.meterSmooth);
     for (int i = 0; i < padded; i += 4) {
         Q y[2];
         for (int j = 0; j < 2; ++j) {
@@ -236,8 +239,9 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             const Q u = Q::load(xin + 2 * at);
             const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
             const Q sums = inR ? squares + highs(u * u, b * b) : squares;
-            if (at < n) power = power + (sums.lo() - power) * meterSmooth;
-            if (at + 1 < n) power = power + (sums.hi() - power) * meterSmooth;
+            const Q smoothed = Q(k.meterSmooth) * sums;
+            if (at < n) power = mulAdd(power, meterKeep, smoothed.lo());
+            if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
         }
         if (i + 4 <= n) {
             storeFloats(y[0], y[1], outL + i, outR ? outR + i : nullptr);
