@@ -42,8 +42,9 @@ VELMORA_Q4_OP(highs, _mm256_unpackhi_pd)
 [[gnu::always_inline]] inline Q4 max(Q4 x, Q4 y) { return _mm256_max_pd(y.v, x.v); }
 // x · y + z, rounded once.
 [[gnu::always_inline]] inline Q4 mulAdd(Q4 x, Q4 y, Q4 z) { return _mm256_fmadd_pd(x.v, y.v, z.v); }
-// z − x · y, rounded once.
+// z − x · y and x · y − z, rounded once.
 [[gnu::always_inline]] inline Q4 negMulAdd(Q4 x, Q4 y, Q4 z) { return _mm256_fnmadd_pd(x.v, y.v, z.v); }
+[[gnu::always_inline]] inline Q4 mulSub(Q4 x, Q4 y, Q4 z) { return _mm256_fmsub_pd(x.v, y.v, z.v); }
 [[gnu::always_inline]] inline Q4 abs(Q4 x) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x.v); }
 [[gnu::always_inline]] inline Q4 sqrt(Q4 x) { return _mm256_sqrt_pd(x.v); }
 [[gnu::always_inline]] inline Q4 select(Q4 mask, Q4 t, Q4 f) { return _mm256_blendv_pd(f.v, t.v, mask.v); }

@@ -42,8 +42,9 @@ VELMORA_Q2_OP(highs, _mm_unpackhi_pd)
 [[gnu::always_inline]] inline Q2 max(Q2 x, Q2 y) { return {_mm_max_pd(y.a, x.a), _mm_max_pd(y.b, x.b)}; }
 // x · y + z; without FMA in the baseline, rounded twice.
 [[gnu::always_inline]] inline Q2 mulAdd(Q2 x, Q2 y, Q2 z) { return x * y + z; }
-// z − x · y, likewise.
+// z − x · y and x · y − z, likewise.
 [[gnu::always_inline]] inline Q2 negMulAdd(Q2 x, Q2 y, Q2 z) { return z - x * y; }
+[[gnu::always_inline]] inline Q2 mulSub(Q2 x, Q2 y, Q2 z) { return x * y - z; }
 [[gnu::always_inline]] inline Q2 abs(Q2 x) {
     const __m128d sign = _mm_set1_pd(-0.0);
     return {_mm_andnot_pd(sign, x.a), _mm_andnot_pd(sign, x.b)};

@@ -19,11 +19,15 @@ namespace velmora::kernel::staged {
 using lanes::Pair;
 using lanes::Quad;
 
+// Where FMA exists (mulAdd and negMulAdd), products and sums below are fused, one rounding
+// instead of two; the baseline rounds each as the scalar definition does.
+
+// Trapezoidal one-pole low-pass: v = (u − s)·g, output s + v, next state output + v.
 template <class I>
 [[gnu::always_inline]] inline Pair<I> lowPass(Pair<I> u, Pair<I>& state, Pair<I> g) {
-    const Pair<I> v = (u - state) * g;
-    const Pair<I> lp = state + v;
-    state = lp + v;
+    const Pair<I> d = u - state;
+    const Pair<I> lp = mulAdd(d, g, state);
+    state = mulAdd(d, g, lp);
     return lp;
 }
 
@@ -31,17 +35,17 @@ template <class I>
 template <class I>
 [[gnu::always_inline]] inline Pair<I> run(const Biquad& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
     using P = Pair<I>;
-    const P y = P(c.b0) * u + s1;
-    s1 = P(c.b1) * u - P(c.a1) * y + s2;
-    s2 = P(c.b2) * u - P(c.a2) * y;
+    const P y = mulAdd(P(c.b0), u, s1);
+    s1 = negMulAdd(P(c.a1), y, P(c.b1) * u) + s2;
+    s2 = negMulAdd(P(c.a2), y, P(c.b2) * u);
     return y;
 }
 
 template <class I>
 [[gnu::always_inline]] inline Pair<I> run(const FirstOrder& c, Pair<I> u, Pair<I>& s) {
     using P = Pair<I>;
-    const P y = P(c.b0) * u + s;
-    s = P(c.b1) * u - P(c.a1) * y;
+    const P y = mulAdd(P(c.b0), u, s);
+    s = negMulAdd(P(c.a1), y, P(c.b1) * u);
     return y;
 }
 
@@ -146,7 +150,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             const P a = run(k.subsonic2, u, sub2a, sub2b);
             const P b = run(k.subsonic1, a, sub1);
             const P lp = lowPass(b, shelf, shelfG);
-            const P sh = lp + P(3.9890641263818067) * (b - lp);
+            const P sh = mulAdd(P(3.9890641263818067), b - lp, lp);
             const P out = P(0.97568) * run(k.topCut, sh, top);
             out.store(mids + 2 * i);
             run(k.detectorHp, run(k.emphasis, out, emph), hp).store(detect + 2 * i);
@@ -182,7 +186,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         const Q release12 = Q::load(k.envRelease[0]), release34 = Q::load(k.envRelease[1]);
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
-        auto step = [&](int i, P r) {
+        auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive(v.at(f.drive, i));
             double* band = bands + 8 * i;
             Q gain[2];
@@ -216,7 +220,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     for (int i = 0; i < n; ++i) {
         const Q c12 = softLimit(Q::load(bands + 8 * i));
         const Q c34 = softLimit(Q::load(bands + 8 * i + 4));
-        const P h = ((c12.hi() + c12.lo()) * v.pair(f.cartMix, i) + P::load(xin + 2 * i) + (c34.hi() + c34.lo())) *
+        const P h = (mulAdd(c12.hi() + c12.lo(), v.pair(f.cartMix, i), P::load(xin + 2 * i)) + (c34.hi() + c34.lo())) *
                     v.pair(f.mainGain, i);
         h.store(highOut + 2 * i);
     }
@@ -231,11 +235,10 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             const int at = i + 2 * j;
             const Q mid = Q::load(mids + 2 * at) * lanes::exp(Q(-0.11512925464970229) * Q::load(detect + 2 * at));
             const Q h = Q::load(highOut + 2 * at);
-            const Q b = h + (mid - h) * v.quad(f.modeMix, at);
+            const Q b = mulAdd(mid - h, v.quad(f.modeMix, at), h);
             const Q x = Q::load(xs + 2 * at);
-            y[j] = ((x * v.quad(f.dryGain, at) + b * v.quad(f.wetGain, at)) * v.quad(f.levelGain, at) - x) *
-                       v.quad(f.powerMix, at) +
-                   x;
+            const Q mix = mulAdd(b, v.quad(f.wetGain, at), x * v.quad(f.dryGain, at));
+            y[j] = mulAdd(mulSub(mix, v.quad(f.levelGain, at), x), v.quad(f.powerMix, at), x);
             const Q u = Q::load(xin + 2 * at);
             const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
             const Q sums = inR ? squares + highs(u * u, b * b) : squares;
