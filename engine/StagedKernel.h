@@ -49,19 +49,21 @@ template <class I>
     return y;
 }
 
-// One step of four bands' reduction fractions e, from band·drive; writes the band's value
-// before saturation, (1 − e)·band·drive, in its place. With 0 ≤ e ≤ 1 the overshoot
-// 10.9·|(1 − e)·bd| − e is A − e·(A + 1), A = 10.9·|bd|: one fused step on the chain from one
-// frame's e to the next instead of five.
+// One step of four bands' reduction fractions e. In: each band; out: its value before
+// saturation, (1 − e)·band·drive, in its place. With A = 10.9·|band·drive| (equal to the
+// definition's 10.9·|band|·drive but for rounding): the fraction the band pulls towards is
+// A/(1 + A), and since 0 ≤ e ≤ 1 the overshoot 10.9·|(1 − e)·band·drive| − e is A − e·(1 + A),
+// one fused step on the chain from one frame's e to the next instead of five.
 template <class I>
-[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* bandDrive, Quad<I> gain, Quad<I> attack,
+[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* band, Quad<I> drive, Quad<I> attack,
                                              Quad<I> release) {
     using Q = Quad<I>;
-    const Q bd = Q::load(bandDrive);
+    const Q bd = Q::load(band) * drive;
     const Q a = Q(10.9) * abs(bd);
-    ((Q(1.0) - e) * bd).store(bandDrive);
-    const Q over = negMulAdd(e, a + Q(1.0), a);
-    const Q rise = min(max(gain, e), mulAdd(attack * over, over, e));
+    const Q b = a + Q(1.0);
+    ((Q(1.0) - e) * bd).store(band);
+    const Q over = negMulAdd(e, b, a);
+    const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
     return select(greater(over, Q(0.0)), rise, e * release);
 }
 
@@ -104,7 +106,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
 
     alignas(32) double xs[2 * kChunk];      // dry input
     alignas(32) double xin[2 * kChunk];     // after the input level
-    alignas(32) double bands[8 * kChunk];   // band, then band·drive, then saturated
+    alignas(32) double bands[8 * kChunk];   // band, then (1 − e)·band·drive
     alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
     alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
@@ -178,8 +180,8 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     }
 
     // The reduction fractions and the compressor's gain, frame by frame, together with the work
-    // that only feeds them (band gains, the detector's level), which fills the time the
-    // recurrences wait on their own results.
+    // that only feeds them (the detector's level), which fills the time the recurrences wait on
+    // their own results.
     {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
         const Q attack12 = Q::load(k.envAttack[0]), attack34 = Q::load(k.envAttack[1]);
@@ -188,16 +190,8 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive(v.at(f.drive, i));
-            double* band = bands + 8 * i;
-            Q gain[2];
-            for (int q = 0; q < 2; ++q) {
-                const Q b = Q::load(band + 4 * q);
-                const Q g = Q(10.9) * abs(b) * drive;
-                gain[q] = g / (Q(1.0) + g);
-                (b * drive).store(band + 4 * q);
-            }
-            e12 = reduce(e12, band, gain[0], attack12, release12);
-            e34 = reduce(e34, band + 4, gain[1], attack34, release34);
+            e12 = reduce(e12, bands + 8 * i, drive, attack12, release12);
+            e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34);
             const P over = negMulAdd(P(2.0), u, r);
             const P attack = min(P(0.5) * r, mulAdd(compAttack * over, over, u));
             const P t = P(0.5) * max(P(0.0), r);
