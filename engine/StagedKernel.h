@@ -50,18 +50,18 @@ template <class I>
 }
 
 // One step of four bands' reduction fractions e. In: each band; out: its value before
-// saturation, (1 − e)·band·drive, in its place. With A = 10.9·|band·drive| (equal to the
+// saturation, (1 − e)·band·drive. With A = 10.9·|band·drive| (equal to the
 // definition's 10.9·|band|·drive but for rounding): the fraction the band pulls towards is
 // A/(1 + A), and since 0 ≤ e ≤ 1 the overshoot 10.9·|(1 − e)·band·drive| − e is A − e·(1 + A),
 // one fused step on the chain from one frame's e to the next instead of five.
 template <class I>
-[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, double* band, Quad<I> drive, Quad<I> attack,
-                                             Quad<I> release) {
+[[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, const double* band, Quad<I> drive, Quad<I> attack,
+                                             Quad<I> release, Quad<I>& y) {
     using Q = Quad<I>;
     const Q bd = Q::load(band) * drive;
     const Q a = Q(10.9) * abs(bd);
     const Q b = a + Q(1.0);
-    ((Q(1.0) - e) * bd).store(band);
+    y = (Q(1.0) - e) * bd;
     const Q over = negMulAdd(e, b, a);
     const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
     return select(greater(over, Q(0.0)), rise, e * release);
@@ -106,7 +106,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
 
     alignas(32) double xs[2 * kChunk];      // dry input
     alignas(32) double xin[2 * kChunk];     // after the input level
-    alignas(32) double bands[8 * kChunk];   // band, then (1 − e)·band·drive
+    alignas(32) double bands[8 * kChunk];   // HIGH's bands
     alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
     alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
@@ -190,8 +190,15 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive(v.at(f.drive, i));
-            e12 = reduce(e12, bands + 8 * i, drive, attack12, release12);
-            e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34);
+            Q y12, y34;
+            e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
+            e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
+            // HIGH from the saturated bands; its square roots and divisions overlap the chains.
+            const Q c12 = softLimit(y12);
+            const Q c34 = softLimit(y34);
+            const P h = (mulAdd(c12.hi() + c12.lo(), v.pair(f.cartMix, i), P::load(xin + 2 * i)) + (c34.hi() + c34.lo())) *
+                        v.pair(f.mainGain, i);
+            h.store(highOut + 2 * i);
             const P over = negMulAdd(P(2.0), u, r);
             const P attack = min(P(0.5) * r, mulAdd(compAttack * over, over, u));
             const P t = P(0.5) * max(P(0.0), r);
@@ -210,16 +217,6 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         u.store(s.grDb);
     }
 
-    // HIGH from its saturated bands.
-    for (int i = 0; i < n; ++i) {
-        const Q c12 = softLimit(Q::load(bands + 8 * i));
-        const Q c34 = softLimit(Q::load(bands + 8 * i + 4));
-        const P h = (mulAdd(c12.hi() + c12.lo(), v.pair(f.cartMix, i), P::load(xin + 2 * i)) + (c34.hi() + c34.lo())) *
-                    v.pair(f.mainGain, i);
-        h.store(highOut + 2 * i);
-    }
-
-    // MID's gain, the mix, the output and the meter, four frames at a time.
     // The meter's averages as p·(1 − s) + s·x, a single fused step on their chain.
     P power = P::load(s.power);
     const P meterKeep(1.0 - k.meterSmooth);
