@@ -81,6 +81,14 @@ template <int n>
     return _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(x.v), _mm256_castpd_si256(y.v)));
 }
 
+// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3].
+[[gnu::always_inline]] inline void loadFrames(const float* left, const float* right, Q4& f01, Q4& f23) {
+    const __m128 l = _mm_loadu_ps(left);
+    const __m128 r = right ? _mm_loadu_ps(right) : _mm_setzero_ps();
+    f01 = _mm256_cvtps_pd(_mm_unpacklo_ps(l, r));
+    f23 = _mm256_cvtps_pd(_mm_unpackhi_ps(l, r));
+}
+
 // Two frames each of two quads [L0 R0 L1 R1], [L2 R2 L3 R3] as floats into left and right.
 [[gnu::always_inline]] inline void storeFloats(Q4 f01, Q4 f23, float* left, float* right) {
     const __m128 p0 = _mm256_cvtpd_ps(f01.v);  // L0 R0 L1 R1

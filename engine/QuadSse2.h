@@ -89,6 +89,16 @@ template <int n>
             _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(x.b), _mm_castpd_si128(y.b)))};
 }
 
+// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3].
+[[gnu::always_inline]] inline void loadFrames(const float* left, const float* right, Q2& f01, Q2& f23) {
+    const __m128 l = _mm_loadu_ps(left);
+    const __m128 r = right ? _mm_loadu_ps(right) : _mm_setzero_ps();
+    const __m128 lr01 = _mm_unpacklo_ps(l, r);  // L0 R0 L1 R1
+    const __m128 lr23 = _mm_unpackhi_ps(l, r);
+    f01 = {_mm_cvtps_pd(lr01), _mm_cvtps_pd(_mm_movehl_ps(lr01, lr01))};
+    f23 = {_mm_cvtps_pd(lr23), _mm_cvtps_pd(_mm_movehl_ps(lr23, lr23))};
+}
+
 // Two frames each of two quads [L0 R0 L1 R1], [L2 R2 L3 R3] as floats into left and right.
 [[gnu::always_inline]] inline void storeFloats(Q2 f01, Q2 f23, float* left, float* right) {
     const __m128 p0 = _mm_movelh_ps(_mm_cvtpd_ps(f01.a), _mm_cvtpd_ps(f01.b));  // L0 R0 L1 R1

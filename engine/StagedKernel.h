@@ -111,6 +111,26 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
 
+    // The input as doubles, and after the input level, four frames at a time; the frames past
+    // the end are zeros.
+    for (int i = 0; i < padded; i += 4) {
+        Q x[2];
+        if (i + 4 <= n) {
+            loadFrames(inL + i, inR ? inR + i : nullptr, x[0], x[1]);
+        } else {
+            float l[4] = {}, r[4] = {};
+            for (int j = 0; i + j < n; ++j) {
+                l[j] = inL[i + j];
+                r[j] = inR ? inR[i + j] : 0.0f;
+            }
+            loadFrames(l, r, x[0], x[1]);
+        }
+        for (int j = 0; j < 2; ++j) {
+            x[j].store(xs + 2 * (i + 2 * j));
+            (v.quad(f.inGain, i + 2 * j) * x[j]).store(xin + 2 * (i + 2 * j));
+        }
+    }
+
     // The linear filters, frame by frame.
     {
         P low0 = P::load(s.low[0]), low1 = P::load(s.low[1]);
@@ -120,20 +140,16 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         P sub2a = P::load(s.subsonic2[0]), sub2b = P::load(s.subsonic2[1]);
         P sub1 = P::load(s.subsonic1), top = P::load(s.topCut), emph = P::load(s.emphasis);
         P hp = P::load(s.detectorHp);
-        P inGain = v.pair(f.inGain, 0), lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
+        P lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
         P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
         for (int i = 0; i < n; ++i) {
             if constexpr (perFrame) {
-                inGain = P(f.inGain[i]);
                 lowG = P(f.lowG[i]);
                 midG = P(f.midG[i]);
                 highG = P(f.highG[i]);
                 shelfG = P(f.shelfG[i]);
             }
-            const P x = P::lanes(inL[i], inR ? inR[i] : 0.0);
-            x.store(xs + 2 * i);
-            const P u = inGain * x;
-            u.store(xin + 2 * i);
+            const P u = P::load(xin + 2 * i);
 
             const P lp1 = lowPass(u, low0, lowG);
             const P band1 = lowPass(lp1, low1, lowG);
@@ -158,8 +174,6 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             run(k.detectorHp, run(k.emphasis, out, emph), hp).store(detect + 2 * i);
         }
         for (int i = n; i < padded; ++i) {
-            P(0.0).store(xs + 2 * i);
-            P(0.0).store(xin + 2 * i);
             P(0.0).store(mids + 2 * i);
             P(0.0).store(detect + 2 * i);
             P(0.0).store(highOut + 2 * i);
