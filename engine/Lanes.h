@@ -4,8 +4,8 @@
 
 namespace velmora::lanes {
 
-// Instruction-set tags. Every lane type and function below is a template on one of them, so
-// the copies compiled for different instruction sets have different symbols and the linker
+// Instruction-set tags. Every lane type is a template on one of them, so code built for
+// different instruction sets works on different types, has different symbols, and the linker
 // can never hand an AVX2 copy to the baseline path.
 struct Sse2 {};
 struct Avx2 {};
@@ -22,11 +22,8 @@ struct Pair {
     Pair() = default;
     Pair(__m128d x) : v(x) {}
     explicit Pair(double x) : v(_mm_set1_pd(x)) {}
-    static Pair lanes(double l0, double l1) { return _mm_set_pd(l1, l0); }
     static Pair load(const double* p) { return _mm_load_pd(p); }
     void store(double* p) const { _mm_store_pd(p, v); }
-    double lane0() const { return _mm_cvtsd_f64(v); }
-    double lane1() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 };
 
 #define VELMORA_PAIR_OP(op, intrinsic)                                                   \

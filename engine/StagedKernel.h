@@ -4,12 +4,15 @@
 // lanes::Sse2 or lanes::Avx2; include the matching Quad header first).
 //
 // Per frame only the recurrences must run in order: the linear filters, the band reduction
-// fractions and the compressor's gain. Everything else - the detector's logarithm, the band
-// gains g/(1+g), the soft limiter, the exponential, the mix and the float conversion - depends
-// on nothing from the previous frame, so it runs in separate passes over a chunk of frames,
-// two frames per quad, with no loop-carried dependency to wait on. Each value is computed by
-// the same operations in the same order as the scalar definition; only the logarithm and the
-// exponential are the approximations of QuadMath.h.
+// fractions, the compressor's gain and the meter. The rest - input conversion, the detector's
+// logarithm, the soft limiter, the exponential, the mix, the float conversion - needs nothing
+// from the previous frame. A chunk of frames goes through passes: the input, the filters, the
+// reduction recurrences with the work that fills their waits (the detector level two frames
+// per quad, the soft limiter), then the gain, mix, meter and output, two frames per quad.
+//
+// Each value follows the scalar definition; where they differ (fused multiply-adds where FMA
+// exists, the logarithm and exponential of QuadMath.h, the rearrangements noted below) the
+// results differ by rounding, far inside the oracle test's bounds.
 #include "engine/KernelTypes.h"
 #include "engine/Lanes.h"
 #include "engine/QuadMath.h"
@@ -108,7 +111,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     alignas(32) double xin[2 * kChunk];     // after the input level
     alignas(32) double bands[8 * kChunk];   // HIGH's bands
     alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
-    alignas(32) double detect[2 * kChunk];  // detector, then its level, then the reduction
+    alignas(32) double detect[2 * kChunk];  // detector, then the compressor's gain reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
 
     // The input as doubles, and after the input level, four frames at a time; the frames past
@@ -193,9 +196,9 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         hp.store(s.detectorHp);
     }
 
-    // The reduction fractions and the compressor's gain, frame by frame, together with the work
-    // that only feeds them (the detector's level), which fills the time the recurrences wait on
-    // their own results.
+    // The reduction fractions and the compressor's gain, frame by frame, with the work that
+    // needs no previous frame beside them (the detector's level, HIGH's soft limiter): it fills
+    // the time the chains wait on their own results.
     {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
         const Q attack12 = Q::load(k.envAttack[0]), attack34 = Q::load(k.envAttack[1]);
@@ -207,7 +210,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             Q y12, y34;
             e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
             e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-            // HIGH from the saturated bands; its square roots and divisions overlap the chains.
+            // HIGH from the saturated bands.
             const Q c12 = softLimit(y12);
             const Q c34 = softLimit(y34);
             const P h = (mulAdd(c12.hi() + c12.lo(), v.pair(f.cartMix, i), P::load(xin + 2 * i)) + (c34.hi() + c34.lo())) *
