@@ -14,7 +14,8 @@ namespace velmora {
 
 // The signal processing of one instance: input level, the HIGH and MID processors side by
 // side, MODE crossfade, dry/wet mix, output level, POWER and the meter. Double precision
-// inside; every parameter-derived quantity is smoothed per sample (8 ms one-pole).
+// inside; every parameter-derived quantity is smoothed per sample (8 ms one-pole). process()
+// runs a block kernel (StagedKernel.h) built for the x86-64 baseline and for AVX2 + FMA.
 class DSP {
 public:
     // The block kernel for the fastest instruction set this processor has (see
@@ -29,7 +30,9 @@ public:
         double highState[2] = {};
         double shelfState = 0.0;
         double env[4] = {};             // reduction fraction per band, 0..1
-        double filterState[5][2] = {};  // subsonic2, subsonic1, topCut, emphasis, detectorHp
+        // subsonic2, subsonic1, topCut, emphasis, detectorHp; process() keeps the four
+        // first-order ones in [k][0] (and 0 in [k][1]), high() and mid() in biquad form.
+        double filterState[5][2] = {};
         double grDb = 0.0;
 
         // Sets every value below 1e-18 in magnitude to exactly 0.
@@ -43,6 +46,8 @@ public:
     // Channel state, meter averages and reading to zero; the next block loads its targets.
     void clearRunningState();
 
+    // One sample of one channel through the HIGH or MID processor alone, with the current
+    // smoothed values (for probing the processors; process() does not use these).
     double high(Channel& ch, double x);
     double mid(Channel& ch, double x);
 
