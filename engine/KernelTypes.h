@@ -6,7 +6,8 @@
 // doubles, stereo values as [left, right] pairs, so this header needs no vector types.
 namespace velmora::kernel {
 
-// Running state of both channels for the length of one call.
+// Running state of both channels for the length of one call (kept on the caller's stack,
+// aligned for the kernels' loads).
 struct alignas(32) State {
     double low[2][2], mid[2][2], high[2][2];  // [stage][channel]
     double shelf[2];
@@ -17,8 +18,8 @@ struct alignas(32) State {
     double power[2];                          // meter averages: input, output
 };
 
-struct alignas(32) Constants {
-    alignas(32) double envAttack[2][4], envRelease[2][4];  // per lane of State::env
+struct Constants {
+    double envAttack[2][4], envRelease[2][4];  // per lane of State::env
     double compAttack, compRelease;
     double meterSmooth;
     Biquad subsonic2;

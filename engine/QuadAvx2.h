@@ -17,6 +17,7 @@ struct Quad<Avx2> {
     Quad(__m256d x) : v(x) {}
     explicit Quad(double x) : v(_mm256_set1_pd(x)) {}
     static Quad load(const double* p) { return _mm256_load_pd(p); }
+    static Quad loadUnaligned(const double* p) { return _mm256_loadu_pd(p); }
     void store(double* p) const { _mm256_store_pd(p, v); }
     static Quad join(Pair<Avx2> lo, Pair<Avx2> hi) { return _mm256_set_m128d(hi.v, lo.v); }
     Pair<Avx2> lo() const { return _mm256_castpd256_pd128(v); }

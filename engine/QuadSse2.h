@@ -14,6 +14,7 @@ struct Quad<Sse2> {
     Quad(__m128d lo, __m128d hi) : a(lo), b(hi) {}
     explicit Quad(double x) : a(_mm_set1_pd(x)), b(_mm_set1_pd(x)) {}
     static Quad load(const double* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
+    static Quad loadUnaligned(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
     void store(double* p) const {
         _mm_store_pd(p, a);
         _mm_store_pd(p + 2, b);

@@ -201,8 +201,9 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
     // the time the chains wait on their own results.
     {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
-        const Q attack12 = Q::load(k.envAttack[0]), attack34 = Q::load(k.envAttack[1]);
-        const Q release12 = Q::load(k.envRelease[0]), release34 = Q::load(k.envRelease[1]);
+        // Constants live in the DSP object, which need not be aligned for quads.
+        const Q attack12 = Q::loadUnaligned(k.envAttack[0]), attack34 = Q::loadUnaligned(k.envAttack[1]);
+        const Q release12 = Q::loadUnaligned(k.envRelease[0]), release34 = Q::loadUnaligned(k.envRelease[1]);
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {

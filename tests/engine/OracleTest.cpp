@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,4 +163,24 @@ TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
     EXPECT_EQ(shipped.channels[1].lowState[0], 0.0);
     EXPECT_EQ(shipped.channels[1].grDb, 0.0);
     EXPECT_NEAR(shipped.channels[0].grDb, literal.channels[0].grDb, 1e-9);
+}
+
+// Hosts may place the engine anywhere malloc would: its kernels must not assume more.
+TEST_P(Oracle, EngineObjectNeedsNoMoreThanMallocAlignment) {
+    static_assert(alignof(DSP) <= alignof(std::max_align_t));
+    alignas(64) static unsigned char storage[sizeof(DSP) + 64];
+    DSP* placed = new (storage + 8) DSP(GetParam());
+    DSP aligned(GetParam());
+    placed->prepare(48000.0);
+    aligned.prepare(48000.0);
+    std::vector<float> l(512), r(512), la(512), ra(512), lb(512), rb(512);
+    for (size_t i = 0; i < l.size(); ++i) l[i] = noise(i, 0), r[i] = noise(i, 1);
+    const float* in[2] = {l.data(), r.data()};
+    float* outA[2] = {la.data(), ra.data()};
+    float* outB[2] = {lb.data(), rb.data()};
+    placed->process(in, outA, 2, 512, Params{});
+    aligned.process(in, outB, 2, 512, Params{});
+    EXPECT_EQ(la, lb);
+    EXPECT_EQ(ra, rb);
+    placed->~DSP();
 }
