@@ -1,7 +1,6 @@
 #include "engine/DSP.h"
 
 #include "engine/KernelSelect.h"
-#include "engine/StereoKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,81 +141,6 @@ void DSP::advanceSmoothers(const Targets& t) {
     midW = midW + (t.midW - midW) * smooth;
     highW = highW + (t.highW - highW) * smooth;
     shelfG = shelfG + (t.shelfG - shelfG) * smooth;
-}
-
-namespace {
-
-using simd::V2;
-
-kernel::StereoState loadState(const DSP::Channel& l, const DSP::Channel& r) {
-    kernel::StereoState s;
-    for (int i = 0; i < 2; ++i) {
-        s.low[i] = V2::lanes(l.lowState[i], r.lowState[i]);
-        s.mid[i] = V2::lanes(l.midState[i], r.midState[i]);
-        s.high[i] = V2::lanes(l.highState[i], r.highState[i]);
-    }
-    s.shelf = V2::lanes(l.shelfState, r.shelfState);
-    for (int i = 0; i < 4; ++i) s.env[i] = V2::lanes(l.env[i], r.env[i]);
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 2; ++j) s.filter[i][j] = V2::lanes(l.filterState[i][j], r.filterState[i][j]);
-    s.grDb = V2::lanes(l.grDb, r.grDb);
-    return s;
-}
-
-// Writes lane 0 into `l` and, when given, lane 1 into `r`.
-void storeState(const kernel::StereoState& s, DSP::Channel& l, DSP::Channel* r) {
-    DSP::Channel spare;
-    DSP::Channel& right = r ? *r : spare;
-    auto put = [](V2 v, double& left, double& rightValue) {
-        left = v.lane0();
-        rightValue = v.lane1();
-    };
-    for (int i = 0; i < 2; ++i) {
-        put(s.low[i], l.lowState[i], right.lowState[i]);
-        put(s.mid[i], l.midState[i], right.midState[i]);
-        put(s.high[i], l.highState[i], right.highState[i]);
-    }
-    put(s.shelf, l.shelfState, right.shelfState);
-    for (int i = 0; i < 4; ++i) put(s.env[i], l.env[i], right.env[i]);
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 2; ++j) put(s.filter[i][j], l.filterState[i][j], right.filterState[i][j]);
-    put(s.grDb, l.grDb, right.grDb);
-}
-
-}  // namespace
-
-kernel::StereoConstants DSP::stereoConstants() const {
-    return kernel::StereoConstants{V2(bandAttack),  V2(bandRelease),       V2(airAttack),
-                             V2(airRelease),  V2(compAttack),        V2(compRelease),
-                             kernel::BiquadLanes(subsonic2), kernel::BiquadLanes(subsonic1),
-                             kernel::BiquadLanes(topCut),    kernel::BiquadLanes(emphasis),
-                             kernel::BiquadLanes(detectorHp)};
-}
-
-// One G / (1 + G) per split gain and frame, shared by both channels and both stages.
-kernel::StereoFrameValues DSP::stereoFrameValues() const {
-    const V2 lowMid = V2::lanes(lowW, midW);
-    const V2 highShelf = V2::lanes(highW, shelfG);
-    const V2 g1 = lowMid / (V2(1.0) + lowMid);
-    const V2 g2 = highShelf / (V2(1.0) + highShelf);
-    return kernel::StereoFrameValues{_mm_unpacklo_pd(g1.v, g1.v), _mm_unpackhi_pd(g1.v, g1.v),
-                               _mm_unpacklo_pd(g2.v, g2.v), _mm_unpackhi_pd(g2.v, g2.v),
-                               V2(drive),                   V2(cartMix),
-                               V2(mainGain)};
-}
-
-double DSP::high(Channel& ch, double x) {
-    kernel::StereoState s = loadState(ch, ch);
-    const V2 y = kernel::high(s, stereoFrameValues(), stereoConstants(), V2(x));
-    storeState(s, ch, nullptr);
-    return y.lane0();
-}
-
-double DSP::mid(Channel& ch, double x) {
-    kernel::StereoState s = loadState(ch, ch);
-    const V2 y = kernel::mid(s, stereoFrameValues(), stereoConstants(), V2(x));
-    storeState(s, ch, nullptr);
-    return y.lane0();
 }
 
 bool DSP::smoothersSettled(const Targets& t) const {

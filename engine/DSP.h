@@ -4,12 +4,6 @@
 #include "engine/KernelTypes.h"
 #include "engine/Params.h"
 
-namespace velmora::kernel {
-struct StereoConstants;
-struct StereoFrameValues;
-struct StereoState;
-}  // namespace velmora::kernel
-
 namespace velmora {
 
 // The signal processing of one instance: input level, the HIGH and MID processors side by
@@ -30,8 +24,8 @@ public:
         double highState[2] = {};
         double shelfState = 0.0;
         double env[4] = {};             // reduction fraction per band, 0..1
-        // subsonic2, subsonic1, topCut, emphasis, detectorHp; process() keeps the four
-        // first-order ones in [k][0] (and 0 in [k][1]), high() and mid() in biquad form.
+        // subsonic2, subsonic1, topCut, emphasis, detectorHp; the four first-order sections
+        // keep their state in [k][0] ([k][1] stays 0).
         double filterState[5][2] = {};
         double grDb = 0.0;
 
@@ -47,7 +41,7 @@ public:
     void clearRunningState();
 
     // One sample of one channel through the HIGH or MID processor alone, with the current
-    // smoothed values (for probing the processors; process() does not use these).
+    // smoothed values: the block kernel's per-frame steps, for probing the processors.
     double high(Channel& ch, double x);
     double mid(Channel& ch, double x);
 
@@ -87,8 +81,6 @@ protected:
     void updateMeter(bool power);
 
 private:
-    kernel::StereoConstants stereoConstants() const;
-    kernel::StereoFrameValues stereoFrameValues() const;
     bool smoothersSettled(const Targets& t) const;
     void runBlock(const float* const* in, float* const* out, bool stereo, int frames, const Targets& t);
 

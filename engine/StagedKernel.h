@@ -82,6 +82,85 @@ template <class I>
     return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
 }
 
+// The filter states of one frame's processors, both channels (or one channel twice).
+template <class I>
+struct SplitState {
+    Pair<I> low0, low1, mid0, mid1, high0, high1;
+};
+
+template <class I>
+struct MidState {
+    Pair<I> shelf, sub2a, sub2b, sub1, top, emph, hp;
+};
+
+// HIGH's split of one frame u into four bands, stored as [b1 b2 b3 b4] pairs.
+template <class I>
+[[gnu::always_inline]] inline void split(Pair<I> u, SplitState<I>& s, Pair<I> lowG, Pair<I> midG, Pair<I> highG,
+                                         double* bands) {
+    using P = Pair<I>;
+    const P lp1 = lowPass(u, s.low0, lowG);
+    const P band1 = lowPass(lp1, s.low1, lowG);
+    const P m1 = lowPass(u, s.mid0, midG);
+    const P h = u - m1;
+    const P band3 = h - lowPass(h, s.mid1, midG);
+    const P q1 = lowPass(u, s.high0, highG);
+    const P kk = u - q1;
+    const P band4 = kk - lowPass(kk, s.high1, highG);
+    const P band2 = (u - band1) - band3;
+    band1.store(bands);
+    band2.store(bands + 2);
+    band3.store(bands + 4);
+    band4.store(bands + 6);
+}
+
+// HIGH's output from its four saturated bands, c12 = [c1, c2] and c34 = [c3, c4].
+template <class I>
+[[gnu::always_inline]] inline Pair<I> highOutput(Quad<I> c12, Quad<I> c34, Pair<I> u, Pair<I> cartMix,
+                                                 Pair<I> mainGain) {
+    return (mulAdd(c12.hi() + c12.lo(), cartMix, u) + (c34.hi() + c34.lo())) * mainGain;
+}
+
+// MID's filters for one frame u: returns its output before gain reduction and sets the
+// compressor's detector signal.
+template <class I>
+[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Constants& k, Pair<I> shelfG,
+                                                 Pair<I>& detector) {
+    using P = Pair<I>;
+    const P a = run(k.subsonic2, u, s.sub2a, s.sub2b);
+    const P b = run(k.subsonic1, a, s.sub1);
+    const P lp = lowPass(b, s.shelf, shelfG);
+    const P sh = mulAdd(P(3.9890641263818067), b - lp, lp);
+    const P out = P(0.97568) * run(k.topCut, sh, s.top);
+    detector = run(k.detectorHp, run(k.emphasis, out, s.emph), s.hp);
+    return out;
+}
+
+// The detector's level in dB above the threshold: 20·log10(|m| + 1e-12) + 24.815, the
+// logarithm as a scaled natural one.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> detectorLevel(Quad<I> m) {
+    using Q = Quad<I>;
+    return Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815);
+}
+
+// One step of the compressor's gain reduction u (dB) from the level r: 2:1 above the
+// threshold with a hard knee, attack with the square of the overshoot.
+template <class I>
+[[gnu::always_inline]] inline Pair<I> compress(Pair<I> u, Pair<I> r, Pair<I> attackRate, Pair<I> releaseRate) {
+    using P = Pair<I>;
+    const P over = negMulAdd(P(2.0), u, r);
+    const P attack = min(P(0.5) * r, mulAdd(attackRate * over, over, u));
+    const P t = P(0.5) * max(P(0.0), r);
+    const P release = mulAdd(u - t, releaseRate, t);
+    return select(greater(over, P(0.0)), attack, release);
+}
+
+// The gain of a reduction of u dB.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> reductionGain(Quad<I> u) {
+    return lanes::exp(Quad<I>(-0.11512925464970229) * u);
+}
+
 template <class I, bool perFrame>
 struct Values {
     const FrameValues& f;
@@ -136,13 +215,11 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
 
     // The linear filters, frame by frame.
     {
-        P low0 = P::load(s.low[0]), low1 = P::load(s.low[1]);
-        P mid0 = P::load(s.mid[0]), mid1 = P::load(s.mid[1]);
-        P high0 = P::load(s.high[0]), high1 = P::load(s.high[1]);
-        P shelf = P::load(s.shelf);
-        P sub2a = P::load(s.subsonic2[0]), sub2b = P::load(s.subsonic2[1]);
-        P sub1 = P::load(s.subsonic1), top = P::load(s.topCut), emph = P::load(s.emphasis);
-        P hp = P::load(s.detectorHp);
+        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]), P::load(s.mid[0]),
+                           P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
+        MidState<I> mid{P::load(s.shelf),     P::load(s.subsonic2[0]), P::load(s.subsonic2[1]),
+                        P::load(s.subsonic1), P::load(s.topCut),       P::load(s.emphasis),
+                        P::load(s.detectorHp)};
         P lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
         P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
         for (int i = 0; i < n; ++i) {
@@ -153,47 +230,29 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
                 shelfG = P(f.shelfG[i]);
             }
             const P u = P::load(xin + 2 * i);
-
-            const P lp1 = lowPass(u, low0, lowG);
-            const P band1 = lowPass(lp1, low1, lowG);
-            const P m1 = lowPass(u, mid0, midG);
-            const P h = u - m1;
-            const P band3 = h - lowPass(h, mid1, midG);
-            const P q1 = lowPass(u, high0, highG);
-            const P kk = u - q1;
-            const P band4 = kk - lowPass(kk, high1, highG);
-            const P band2 = (u - band1) - band3;
-            band1.store(bands + 8 * i);
-            band2.store(bands + 8 * i + 2);
-            band3.store(bands + 8 * i + 4);
-            band4.store(bands + 8 * i + 6);
-
-            const P a = run(k.subsonic2, u, sub2a, sub2b);
-            const P b = run(k.subsonic1, a, sub1);
-            const P lp = lowPass(b, shelf, shelfG);
-            const P sh = mulAdd(P(3.9890641263818067), b - lp, lp);
-            const P out = P(0.97568) * run(k.topCut, sh, top);
-            out.store(mids + 2 * i);
-            run(k.detectorHp, run(k.emphasis, out, emph), hp).store(detect + 2 * i);
+            split(u, high, lowG, midG, highG, bands + 8 * i);
+            P detector;
+            midFilters(u, mid, k, shelfG, detector).store(mids + 2 * i);
+            detector.store(detect + 2 * i);
         }
         for (int i = n; i < padded; ++i) {
             P(0.0).store(mids + 2 * i);
             P(0.0).store(detect + 2 * i);
             P(0.0).store(highOut + 2 * i);
         }
-        low0.store(s.low[0]);
-        low1.store(s.low[1]);
-        mid0.store(s.mid[0]);
-        mid1.store(s.mid[1]);
-        high0.store(s.high[0]);
-        high1.store(s.high[1]);
-        shelf.store(s.shelf);
-        sub2a.store(s.subsonic2[0]);
-        sub2b.store(s.subsonic2[1]);
-        sub1.store(s.subsonic1);
-        top.store(s.topCut);
-        emph.store(s.emphasis);
-        hp.store(s.detectorHp);
+        high.low0.store(s.low[0]);
+        high.low1.store(s.low[1]);
+        high.mid0.store(s.mid[0]);
+        high.mid1.store(s.mid[1]);
+        high.high0.store(s.high[0]);
+        high.high1.store(s.high[1]);
+        mid.shelf.store(s.shelf);
+        mid.sub2a.store(s.subsonic2[0]);
+        mid.sub2b.store(s.subsonic2[1]);
+        mid.sub1.store(s.subsonic1);
+        mid.top.store(s.topCut);
+        mid.emph.store(s.emphasis);
+        mid.hp.store(s.detectorHp);
     }
 
     // The reduction fractions and the compressor's gain, frame by frame, with the work that
@@ -211,22 +270,14 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             Q y12, y34;
             e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
             e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-            // HIGH from the saturated bands.
-            const Q c12 = softLimit(y12);
-            const Q c34 = softLimit(y34);
-            const P h = (mulAdd(c12.hi() + c12.lo(), v.pair(f.cartMix, i), P::load(xin + 2 * i)) + (c34.hi() + c34.lo())) *
-                        v.pair(f.mainGain, i);
-            h.store(highOut + 2 * i);
-            const P over = negMulAdd(P(2.0), u, r);
-            const P attack = min(P(0.5) * r, mulAdd(compAttack * over, over, u));
-            const P t = P(0.5) * max(P(0.0), r);
-            const P release = mulAdd(u - t, compRelease, t);
-            u = select(greater(over, P(0.0)), attack, release);
+            highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
+                       v.pair(f.mainGain, i))
+                .store(highOut + 2 * i);
+            u = compress(u, r, compAttack, compRelease);
             u.store(detect + 2 * i);
         };
         for (int i = 0; i < n; i += 2) {
-            const Q m = Q::load(detect + 2 * i);
-            const Q r = Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815);
+            const Q r = detectorLevel(Q::load(detect + 2 * i));
             step(i, r.lo());
             if (i + 1 < n) step(i + 1, r.hi());
         }
@@ -242,7 +293,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         Q y[2];
         for (int j = 0; j < 2; ++j) {
             const int at = i + 2 * j;
-            const Q mid = Q::load(mids + 2 * at) * lanes::exp(Q(-0.11512925464970229) * Q::load(detect + 2 * at));
+            const Q mid = Q::load(mids + 2 * at) * reductionGain(Q::load(detect + 2 * at));
             const Q h = Q::load(highOut + 2 * at);
             const Q b = mulAdd(mid - h, v.quad(f.modeMix, at), h);
             const Q x = Q::load(xs + 2 * at);

@@ -1,23 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/DSP.h"
-#include "engine/StereoKernel.h"
+#include "engine/QuadSse2.h"
+#include "engine/StagedKernel.h"
 
 using namespace velmora;
 
 TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
-    auto softLimit = [](double a) { return kernel::softLimit(simd::V2(a)).lane0(); };
+    using Q = lanes::Quad<lanes::Sse2>;
+    auto limitLanes = [](double a, double b, double c, double d) {
+        alignas(16) double in[4] = {a, b, c, d}, out[4];
+        kernel::staged::softLimit(Q::load(in)).store(out);
+        return std::vector<double>(out, out + 4);
+    };
+    auto softLimit = [&](double a) { return limitLanes(a, a, a, a)[0]; };
     EXPECT_EQ(softLimit(0.1616), 0.1616);
     EXPECT_EQ(softLimit(0.05), 0.05);
     EXPECT_GT(softLimit(10.0), 0.54);
     EXPECT_LT(softLimit(10.0), 0.1616 + 0.3821);
     EXPECT_GT(softLimit(0.3), softLimit(0.2));  // monotonic above the knee
-    // Each lane on its own: one above the knee, one below.
-    const simd::V2 both = kernel::softLimit(simd::V2::lanes(0.1, 10.0));
-    EXPECT_EQ(both.lane0(), 0.1);
-    EXPECT_EQ(both.lane1(), softLimit(10.0));
+    EXPECT_EQ(softLimit(-10.0), -softLimit(10.0));  // the sign is kept
+    // Each lane on its own: above and below the knee, either sign.
+    const std::vector<double> lanes = limitLanes(0.1, 10.0, -0.1, -10.0);
+    EXPECT_EQ(lanes[0], 0.1);
+    EXPECT_EQ(lanes[1], softLimit(10.0));
+    EXPECT_EQ(lanes[2], -0.1);
+    EXPECT_EQ(lanes[3], -softLimit(10.0));
 }
 
 TEST(ChannelFlush, ZeroesOnlyValuesBelowTheThreshold) {

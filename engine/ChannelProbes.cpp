@@ -1,0 +1,58 @@
+// DSP::high and DSP::mid: one channel and one sample through the same per-frame steps as the
+// block kernel (baseline build), the channel in both lanes.
+#include "engine/DSP.h"
+#include "engine/QuadSse2.h"
+#include "engine/StagedKernel.h"
+
+namespace velmora {
+
+namespace {
+
+using lanes::Sse2;
+using P = lanes::Pair<Sse2>;
+using Q = lanes::Quad<Sse2>;
+
+double lane0(P p) { return _mm_cvtsd_f64(p.v); }
+
+P splitGain(double w) { return P(w / (1.0 + w)); }
+
+}  // namespace
+
+double DSP::high(Channel& ch, double x) {
+    kernel::staged::SplitState<Sse2> s{P(ch.lowState[0]),  P(ch.lowState[1]),  P(ch.midState[0]),
+                                       P(ch.midState[1]),  P(ch.highState[0]), P(ch.highState[1])};
+    alignas(16) double bands[8];
+    kernel::staged::split(P(x), s, splitGain(lowW), splitGain(midW), splitGain(highW), bands);
+    Q y12, y34;
+    const Q e12 = kernel::staged::reduce(Q::join(P(ch.env[0]), P(ch.env[1])), bands, Q(drive), Q(bandAttack),
+                                         Q(bandRelease), y12);
+    const Q e34 = kernel::staged::reduce(Q::join(P(ch.env[2]), P(ch.env[3])), bands + 4, Q(drive), Q(airAttack),
+                                         Q(airRelease), y34);
+    const P h = kernel::staged::highOutput(kernel::staged::softLimit(y12), kernel::staged::softLimit(y34), P(x),
+                                           P(cartMix), P(mainGain));
+    ch.lowState[0] = lane0(s.low0), ch.lowState[1] = lane0(s.low1);
+    ch.midState[0] = lane0(s.mid0), ch.midState[1] = lane0(s.mid1);
+    ch.highState[0] = lane0(s.high0), ch.highState[1] = lane0(s.high1);
+    ch.env[0] = lane0(e12.lo()), ch.env[1] = lane0(e12.hi());
+    ch.env[2] = lane0(e34.lo()), ch.env[3] = lane0(e34.hi());
+    return lane0(h);
+}
+
+double DSP::mid(Channel& ch, double x) {
+    kernel::staged::MidState<Sse2> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
+                                     P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
+                                     P(ch.filterState[4][0])};
+    P detector;
+    const P out = kernel::staged::midFilters(P(x), s, constants, splitGain(shelfG), detector);
+    const P level = kernel::staged::detectorLevel(Q::join(detector, detector)).lo();
+    const P u = kernel::staged::compress(P(ch.grDb), level, P(compAttack), P(compRelease));
+    const P y = out * kernel::staged::reductionGain(Q::join(u, u)).lo();
+    ch.shelfState = lane0(s.shelf);
+    ch.filterState[0][0] = lane0(s.sub2a), ch.filterState[0][1] = lane0(s.sub2b);
+    ch.filterState[1][0] = lane0(s.sub1), ch.filterState[2][0] = lane0(s.top);
+    ch.filterState[3][0] = lane0(s.emph), ch.filterState[4][0] = lane0(s.hp);
+    ch.grDb = lane0(u);
+    return lane0(y);
+}
+
+}  // namespace velmora
