@@ -286,7 +286,8 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         u.store(s.grDb);
     }
 
-    // The meter's averages as p·(1 − s) + s·x, a single fused step on their chain.
+    // MID's gain, the mix, the output and the meter, four frames at a time. The meter's
+    // averages as p·(1 − s) + s·x: a single fused step on their chain.
     P power = P::load(s.power);
     const P meterKeep(1.0 - k.meterSmooth);
     for (int i = 0; i < padded; i += 4) {
