@@ -127,21 +127,29 @@ void DSP::loadTargets(const Targets& t) {
     shelfG = t.shelfG;
 }
 
-void DSP::advanceSmoothers(const Targets& t) {
-    powerMix = powerMix + (t.powerMix - powerMix) * smooth;
-    modeMix = modeMix + (t.modeMix - modeMix) * smooth;
-    cartMix = cartMix + (t.cartMix - cartMix) * smooth;
-    dryGain = dryGain + (t.dryGain - dryGain) * smooth;
-    wetGain = wetGain + (t.wetGain - wetGain) * smooth;
-    levelGain = levelGain + (t.levelGain - levelGain) * smooth;
-    inGain = inGain + (t.inGain - inGain) * smooth;
-    drive = drive + (t.drive - drive) * smooth;
-    mainGain = mainGain + (t.mainGain - mainGain) * smooth;
-    lowW = lowW + (t.lowW - lowW) * smooth;
-    midW = midW + (t.midW - midW) * smooth;
-    highW = highW + (t.highW - highW) * smooth;
-    shelfG = shelfG + (t.shelfG - shelfG) * smooth;
+namespace {
+
+// One smoothing step of every value in v (the DSP's members, or a local copy of them).
+template <class Values, class Targets>
+[[gnu::always_inline]] inline void advance(Values& v, const Targets& t, double smooth) {
+    v.powerMix = v.powerMix + (t.powerMix - v.powerMix) * smooth;
+    v.modeMix = v.modeMix + (t.modeMix - v.modeMix) * smooth;
+    v.cartMix = v.cartMix + (t.cartMix - v.cartMix) * smooth;
+    v.dryGain = v.dryGain + (t.dryGain - v.dryGain) * smooth;
+    v.wetGain = v.wetGain + (t.wetGain - v.wetGain) * smooth;
+    v.levelGain = v.levelGain + (t.levelGain - v.levelGain) * smooth;
+    v.inGain = v.inGain + (t.inGain - v.inGain) * smooth;
+    v.drive = v.drive + (t.drive - v.drive) * smooth;
+    v.mainGain = v.mainGain + (t.mainGain - v.mainGain) * smooth;
+    v.lowW = v.lowW + (t.lowW - v.lowW) * smooth;
+    v.midW = v.midW + (t.midW - v.midW) * smooth;
+    v.highW = v.highW + (t.highW - v.highW) * smooth;
+    v.shelfG = v.shelfG + (t.shelfG - v.shelfG) * smooth;
 }
+
+}  // namespace
+
+void DSP::advanceSmoothers(const Targets& t) { advance(*this, t, smooth); }
 
 bool DSP::smoothersSettled(const Targets& t) const {
     auto still = [this](double value, double target) { return value + (target - value) * smooth == value; };
@@ -160,7 +168,8 @@ struct FrameTable {
     double modeMix[kernel::kChunk], dryGain[kernel::kChunk], wetGain[kernel::kChunk];
     double levelGain[kernel::kChunk], powerMix[kernel::kChunk];
 
-    void set(int i, const DSP& d) {
+    template <class Values>
+    void set(int i, const Values& d) {
         inGain[i] = d.inGain;
         lowG[i] = d.lowW / (1.0 + d.lowW);
         midG[i] = d.midW / (1.0 + d.midW);
@@ -233,15 +242,19 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
         table.set(0, *this);
         block(s, constants, table.values(false), in[0], inR, out[0], outR, frames);
     } else {
+        // On a local copy, which unlike the members cannot alias the table.
+        Targets now{powerMix, modeMix, cartMix, dryGain, wetGain, levelGain, inGain,
+                    drive,    mainGain, lowW,  midW,   highW,   shelfG};
         for (int at = 0; at < frames; at += kernel::kChunk) {
             const int n = std::min(kernel::kChunk, frames - at);
             for (int i = 0; i < n; ++i) {
-                advanceSmoothers(targets);
-                table.set(i, *this);
+                advance(now, targets, smooth);
+                table.set(i, now);
             }
             block(s, constants, table.values(true), in[0] + at, stereo ? inR + at : nullptr, out[0] + at,
                   stereo ? outR + at : nullptr, n);
         }
+        loadTargets(now);  // the smoothed values back into the members
     }
     storeLane(s, 0, channels[0]);
     if (stereo) storeLane(s, 1, channels[1]);
