@@ -41,7 +41,8 @@ void fillNoise(std::vector<float>& v, uint32_t seed) {
 }
 
 template <class Engine>
-void processBlocks(benchmark::State& state, Engine dsp, double rate, const velmora::Params& params) {
+// With `moving`, the amount changes every block, so the smoothers never settle (automation).
+void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Params params, bool moving) {
     constexpr int kBlock = 512;
     dsp.prepare(rate);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
@@ -50,6 +51,7 @@ void processBlocks(benchmark::State& state, Engine dsp, double rate, const velmo
     const float* in[2] = {inL.data(), inR.data()};
     float* out[2] = {outL.data(), outR.data()};
     for (auto _ : state) {
+        if (moving) params.comp = params.comp > 0.5f ? 0.3f : 0.7f;
         dsp.process(in, out, 2, kBlock, params);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
@@ -65,14 +67,14 @@ void processBlocks(benchmark::State& state, Engine dsp, double rate, const velmo
 
 // The shipped engine as a plug-in gets it, the same with the baseline kernel forced, and the
 // literal one it must match.
-void shipped(benchmark::State& state, double rate, const velmora::Params& params) {
-    processBlocks(state, velmora::DSP(), rate, params);
+void shipped(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
+    processBlocks(state, velmora::DSP(), rate, params, moving);
 }
-void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params) {
-    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params);
+void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
+    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params, moving);
 }
-void literal(benchmark::State& state, double rate, const velmora::Params& params) {
-    processBlocks(state, velmora::reference::ReferenceDSP(), rate, params);
+void literal(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
+    processBlocks(state, velmora::reference::ReferenceDSP(), rate, params, moving);
 }
 
 // The console output, and after it each setting's shipped/literal ratio.
@@ -121,17 +123,18 @@ private:
 
 }  // namespace
 
-#define VELMORA_SETTING(name, rate, params)              \
-    BENCHMARK_CAPTURE(shipped, name, rate, params);      \
-    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params); \
-    BENCHMARK_CAPTURE(literal, name, rate, params)
+#define VELMORA_SETTING(name, rate, params, moving)              \
+    BENCHMARK_CAPTURE(shipped, name, rate, params, moving);      \
+    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params, moving); \
+    BENCHMARK_CAPTURE(literal, name, rate, params, moving)
 
-VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{});
-VELMORA_SETTING(heaviest_44k1, 44100.0, heaviest());
-VELMORA_SETTING(default_48k, 48000.0, velmora::Params{});
-VELMORA_SETTING(heaviest_48k, 48000.0, heaviest());
-VELMORA_SETTING(default_96k, 96000.0, velmora::Params{});
-VELMORA_SETTING(heaviest_96k, 96000.0, heaviest());
+VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{}, false);
+VELMORA_SETTING(heaviest_44k1, 44100.0, heaviest(), false);
+VELMORA_SETTING(default_48k, 48000.0, velmora::Params{}, false);
+VELMORA_SETTING(heaviest_48k, 48000.0, heaviest(), false);
+VELMORA_SETTING(default_96k, 96000.0, velmora::Params{}, false);
+VELMORA_SETTING(heaviest_96k, 96000.0, heaviest(), false);
+VELMORA_SETTING(moving_48k, 48000.0, velmora::Params{}, true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
