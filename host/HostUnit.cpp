@@ -201,6 +201,15 @@ std::optional<SInt32> HostUnit::findPreset(const std::string& nameOrNumber) cons
     return std::nullopt;
 }
 
+void HostUnit::applyChoices(const std::optional<std::string>& preset, const std::vector<std::string>& settings) {
+    if (preset) {
+        const auto number = findPreset(*preset);
+        if (!number) throw std::runtime_error("no preset \"" + *preset + "\" (see velmora info)");
+        choosePreset(*number);
+    }
+    for (const std::string& s : settings) applySetting(s);
+}
+
 void HostUnit::applySetting(const std::string& assignment) {
     const size_t eq = assignment.find('=');
     if (eq == std::string::npos) throw std::runtime_error("expected NAME=VALUE, got \"" + assignment + "\"");
