@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/Properties.h"
+#include "platform/CFText.h"
 #include "platform/CoreFoundation.h"
 
 namespace host {
@@ -67,17 +68,7 @@ void check(OSStatus status, const std::string& what) {
     if (status != noErr) throw std::runtime_error(what + " failed: " + resultText(status));
 }
 
-std::string cfText(CFStringRef s) {
-    if (!s) return {};
-    if (const char* p = CFStringGetCStringPtr(s, kCFStringEncodingUTF8)) return p;
-    std::string buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s),
-                                                                             kCFStringEncodingUTF8)) + 1,
-                       '\0');
-    if (!CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8))
-        return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
+std::string cfText(CFStringRef s) { return zam::platform::utf8(s); }
 
 HostUnit::HostUnit(const Bundle& bundle) : desc_(bundle.description()) {
     AudioComponentPlugInInterface* record = bundle.factory()(&bundle.description());
