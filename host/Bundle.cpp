@@ -86,7 +86,9 @@ Bundle Bundle::open(const std::optional<std::string>& explicitPath) {
     b.desc_ = AudioComponentDescription{*type, *subtype, *maker, 0, 0};
 
     const fs::path so = dir / "Contents" / "MacOS" / executable.child_value();
-    b.handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped once loaded, as hosts keep plug-in code: the drawing and font libraries it
+    // brings register types and caches that cannot be taken back, so unloading is not safe.
+    b.handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!b.handle_) throw std::runtime_error(std::string("cannot load ") + so.string() + ": " + dlerror());
     b.factory_ = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(b.handle_, factoryName.c_str()));
     if (!b.factory_) throw std::runtime_error(so.string() + " has no " + factoryName);

@@ -70,12 +70,7 @@ int runEditor(const EditorOptions& o) {
     HostUnit unit(bundle);
     unit.setStreamFormats(player ? player->sampleRate() : 48000.0, player ? static_cast<UInt32>(player->channels()) : 2);
     unit.setMaximumFrames(o.block);
-    if (o.preset) {
-        const auto number = unit.findPreset(*o.preset);
-        if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");
-        unit.choosePreset(*number);
-    }
-    for (const std::string& s : o.settings) unit.applySetting(s);
+    unit.applyChoices(o.preset, o.settings);
     unit.initialize();
 
     const ViewEntry entry(unit.unit());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/Properties.h"
+#include "platform/CFText.h"
 #include "platform/CoreFoundation.h"
 
 namespace host {
@@ -67,17 +68,7 @@ void check(OSStatus status, const std::string& what) {
     if (status != noErr) throw std::runtime_error(what + " failed: " + resultText(status));
 }
 
-std::string cfText(CFStringRef s) {
-    if (!s) return {};
-    if (const char* p = CFStringGetCStringPtr(s, kCFStringEncodingUTF8)) return p;
-    std::string buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s),
-                                                                             kCFStringEncodingUTF8)) + 1,
-                       '\0');
-    if (!CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8))
-        return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
+std::string cfText(CFStringRef s) { return zam::platform::utf8(s); }
 
 HostUnit::HostUnit(const Bundle& bundle) : desc_(bundle.description()) {
     AudioComponentPlugInInterface* record = bundle.factory()(&bundle.description());
@@ -199,6 +190,15 @@ std::optional<SInt32> HostUnit::findPreset(const std::string& nameOrNumber) cons
         static_cast<size_t>(number) < names.size())
         return number;
     return std::nullopt;
+}
+
+void HostUnit::applyChoices(const std::optional<std::string>& preset, const std::vector<std::string>& settings) {
+    if (preset) {
+        const auto number = findPreset(*preset);
+        if (!number) throw std::runtime_error("no preset \"" + *preset + "\" (see velmora info)");
+        choosePreset(*number);
+    }
+    for (const std::string& s : settings) applySetting(s);
 }
 
 void HostUnit::applySetting(const std::string& assignment) {

@@ -46,6 +46,8 @@ public:
     std::optional<SInt32> findPreset(const std::string& nameOrNumber) const;
     // "NAME=VALUE": VALUE in the parameter's own unit, or one of its value names.
     void applySetting(const std::string& assignment);
+    // The command line's --preset (when given) and then its --set assignments in order.
+    void applyChoices(const std::optional<std::string>& preset, const std::vector<std::string>& settings);
 
 private:
     AudioUnit unit_ = nullptr;

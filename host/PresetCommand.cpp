@@ -31,12 +31,7 @@ void nameState(HostUnit& unit, const std::string& name) {
 int runPresetSave(const PresetSaveOptions& o) {
     const Bundle bundle = Bundle::open(o.bundlePath);
     HostUnit unit(bundle);
-    if (o.preset) {
-        const auto number = unit.findPreset(*o.preset);
-        if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");
-        unit.choosePreset(*number);
-    }
-    for (const std::string& s : o.settings) unit.applySetting(s);
+    unit.applyChoices(o.preset, o.settings);
     if (o.name) nameState(unit, *o.name);
     writePresetFile(o.file, copyState(unit));
     std::printf("%s: saved \"%s\"\n", o.file.c_str(), presentPreset(unit.unit()).name.c_str());

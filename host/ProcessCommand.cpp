@@ -11,6 +11,7 @@
 #include "host/Bundle.h"
 #include "host/DemoSignal.h"
 #include "host/HostUnit.h"
+#include "host/UnitBuffers.h"
 #include "host/PresetFile.h"
 
 namespace host {
@@ -131,12 +132,7 @@ int runProcess(const ProcessOptions& o) {
     unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
     unit.setMaximumFrames(o.block);
     if (o.stateFile) restorePresetFile(unit, *o.stateFile);
-    if (o.preset) {
-        const auto number = unit.findPreset(*o.preset);
-        if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");
-        unit.choosePreset(*number);
-    }
-    for (const std::string& s : o.settings) unit.applySetting(s);
+    unit.applyChoices(o.preset, o.settings);
     PullSource source;
     for (auto& p : source.planar) p.assign(o.block, 0.0f);
     unit.setRenderCallback(&PullSource::pull, &source);
@@ -147,10 +143,7 @@ int runProcess(const ProcessOptions& o) {
     AtomicAudioWriter writer(o.output, format, channels, input->sampleRate());
 
     std::vector<float> interleaved(size_t{o.block} * channels);
-    struct {
-        UInt32 count;
-        AudioBuffer buffers[2];
-    } list{};
+    UnitBuffers list;
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     Progress progress(input->frames(), !o.quiet && input->frames() > 10LL * input->sampleRate());
@@ -158,16 +151,10 @@ int runProcess(const ProcessOptions& o) {
     for (;;) {
         const unsigned got = input->read(source.planar, o.block);
         if (got == 0) break;
-        list.count = static_cast<UInt32>(channels);
-        for (int c = 0; c < channels; ++c) list.buffers[c] = AudioBuffer{1, got * 4u, nullptr};
-        AudioUnitRenderActionFlags flags = 0;
-        check(AudioUnitRender(unit.unit(), &flags, &timeStamp, 0, got, reinterpret_cast<AudioBufferList*>(&list)),
-              "Render");
+        check(list.render(unit.unit(), timeStamp, channels, got), "Render");
         for (unsigned i = 0; i < got; ++i)
-            for (int c = 0; c < channels; ++c)
-                interleaved[size_t{i} * channels + c] = static_cast<const float*>(list.buffers[c].mData)[i];
+            for (int c = 0; c < channels; ++c) interleaved[size_t{i} * channels + c] = list.channel(c)[i];
         writer.write(interleaved.data(), got);
-        timeStamp.mSampleTime += got;
         done += got;
         progress.update(done);
     }

@@ -1,4 +1,5 @@
 #include "host/PropertyList.h"
+#include "platform/CFText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,13 +114,6 @@ std::string escaped(const std::string& s) {
     return out;
 }
 
-std::string stringOf(CFStringRef s) {
-    std::vector<char> buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s),
-                                                                                  kCFStringEncodingUTF8)) + 1);
-    if (!CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8)) return {};
-    return buffer.data();
-}
-
 void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
     const CFTypeID type = CFGetTypeID(object);
     writeIndent(out, indent);
@@ -132,7 +126,7 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
         std::vector<std::pair<std::string, const void*>> entries;
         for (CFIndex i = 0; i < count; ++i)
             if (CFGetTypeID(keys[i]) == CFStringGetTypeID())
-                entries.emplace_back(stringOf(static_cast<CFStringRef>(keys[i])), values[i]);
+                entries.emplace_back(zam::platform::utf8(static_cast<CFStringRef>(keys[i])), values[i]);
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         out << "<dict>\n";
         for (const auto& [key, value] : entries) {
@@ -149,7 +143,7 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
         writeIndent(out, indent);
         out << "</array>\n";
     } else if (type == CFStringGetTypeID()) {
-        out << "<string>" << escaped(stringOf(static_cast<CFStringRef>(object))) << "</string>\n";
+        out << "<string>" << escaped(zam::platform::utf8(static_cast<CFStringRef>(object))) << "</string>\n";
     } else if (type == CFNumberGetTypeID()) {
         const auto number = static_cast<CFNumberRef>(object);
         if (CFNumberIsFloatType(number)) {

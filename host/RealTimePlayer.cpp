@@ -1,4 +1,5 @@
 #include "host/RealTimePlayer.h"
+#include "host/UnitBuffers.h"
 
 #include <signal.h>
 
@@ -61,10 +62,7 @@ void RealTimePlayer::run(AudioUnit unit) {
     Pull& pull = *pull_;
     auto reader = std::make_unique<AudioReader>(file_);
     std::vector<float> interleaved(std::size_t{block_} * static_cast<std::size_t>(channels_));
-    struct {
-        UInt32 count;
-        AudioBuffer buffers[2];
-    } list{};
+    UnitBuffers list;
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     using Clock = std::chrono::steady_clock;
@@ -78,12 +76,7 @@ void RealTimePlayer::run(AudioUnit unit) {
         for (unsigned i = 0; i < got; ++i)
             for (int c = 0; c < channels_; ++c)
                 pull.planar[c][i] = interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
-        list.count = static_cast<UInt32>(channels_);
-        for (int c = 0; c < channels_; ++c) list.buffers[c] = AudioBuffer{1, got * 4u, nullptr};
-        AudioUnitRenderActionFlags flags = 0;
-        if (AudioUnitRender(unit, &flags, &timeStamp, 0, got, reinterpret_cast<AudioBufferList*>(&list)) != noErr)
-            return;
-        timeStamp.mSampleTime += got;
+        if (list.render(unit, timeStamp, channels_, got) != noErr) return;
         rendered_ += got;
         due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(got) / sampleRate_));
         std::this_thread::sleep_until(due);

@@ -74,12 +74,7 @@ int runSnapshot(const SnapshotOptions& o) {
     const Bundle bundle = Bundle::open(o.bundlePath);
     HostUnit unit(bundle);
     prepareForTones(unit);
-    if (o.preset) {
-        const auto number = unit.findPreset(*o.preset);
-        if (!number) throw std::runtime_error("no preset \"" + *o.preset + "\" (see velmora info)");
-        unit.choosePreset(*number);
-    }
-    for (const std::string& s : o.settings) unit.applySetting(s);
+    unit.applyChoices(o.preset, o.settings);
     unit.initialize();
     if (o.meter) {
         // The needle shows what the unit measured, so the reading comes from real audio.

@@ -1,4 +1,5 @@
 #include "host/SnapshotMeter.h"
+#include "host/UnitBuffers.h"
 
 #include <cmath>
 #include <vector>
@@ -49,19 +50,11 @@ void prepareForTones(HostUnit& unit) {
 float meterAfter(HostUnit& unit, const Tone& tone) {
     check(AudioUnitReset(unit.unit(), kAudioUnitScope_Global, 0), "Reset");
     source() = ToneSource{tone, 0.0};
-    struct {
-        UInt32 count;
-        AudioBuffer buffers[2];
-    } list{};
+    UnitBuffers list;
     AudioTimeStamp time{};
     time.mFlags = kAudioTimeStampSampleTimeValid;
     for (UInt32 done = 0; done < kToneFrames; done += kBlock) {
-        list.count = 2;
-        for (AudioBuffer& b : list.buffers) b = AudioBuffer{1, kBlock * 4u, nullptr};
-        AudioUnitRenderActionFlags flags = 0;
-        check(AudioUnitRender(unit.unit(), &flags, &time, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)),
-              "Render");
-        time.mSampleTime += kBlock;
+        check(list.render(unit.unit(), time, 2, kBlock), "Render");
     }
     return unit.parameter(11);
 }

@@ -13,21 +13,13 @@
 #include "platform/CoreFoundation.h"
 #include "ui/Context.h"
 #include "ui/Drawing.h"
+#include "platform/CFText.h"
 
 namespace velmora::panel {
 
 namespace {
 
 using zam::ui::PanelController;
-
-std::string copyText(CFStringRef s) {
-    if (const char* direct = CFStringGetCStringPtr(s, kCFStringEncodingUTF8)) return direct;
-    const CFIndex capacity = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string buffer(static_cast<std::size_t>(capacity), '\0');
-    if (!CFStringGetCString(s, buffer.data(), capacity, kCFStringEncodingUTF8)) return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
 
 // The unit's present preset, asked afresh every frame so a host's own preset shows too.
 std::string presetName(AudioUnit au) {
@@ -36,7 +28,7 @@ std::string presetName(AudioUnit au) {
     const OSStatus status =
         AudioUnitGetProperty(au, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size);
     if (status != noErr || !present.presetName) return "—";
-    std::string name = copyText(present.presetName);
+    std::string name = zam::platform::utf8(present.presetName);
     CFRelease(present.presetName);
     return name;
 }

@@ -1,22 +1,9 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 #include "ui/PanelController.h"
+#include "platform/CFText.h"
 
 namespace zam::ui {
-
-namespace {
-
-std::string copyText(CFStringRef s) {
-    if (!s) return {};
-    if (const char* direct = CFStringGetCStringPtr(s, kCFStringEncodingUTF8)) return direct;
-    const CFIndex capacity = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string buffer(static_cast<std::size_t>(capacity), '\0');
-    if (!CFStringGetCString(s, buffer.data(), capacity, kCFStringEncodingUTF8)) return {};
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
-
-}  // namespace
 
 std::vector<std::pair<int, std::string>> PanelController::factoryPresets() const {
     std::vector<std::pair<int, std::string>> list;
@@ -30,7 +17,7 @@ std::vector<std::pair<int, std::string>> PanelController::factoryPresets() const
     const CFIndex count = CFArrayGetCount(array);
     for (CFIndex i = 0; i < count; ++i) {
         const auto* preset = static_cast<const AUPreset*>(CFArrayGetValueAtIndex(array, i));
-        if (preset) list.emplace_back(preset->presetNumber, copyText(preset->presetName));
+        if (preset) list.emplace_back(preset->presetNumber, zam::platform::utf8(preset->presetName));
     }
     CFRelease(array);
     return list;

@@ -8,16 +8,13 @@
 #include "platform/CoreFoundation.h"
 #include "tests/framework/TestUnits.h"
 #include "tests/support/BundleHost.h"
+#include "platform/CFText.h"
 
 using testing_support::HostedUnit;
 
 namespace {
 
-std::string text(CFStringRef s) {
-    char buffer[512] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
+std::string text(CFStringRef s) { return zam::platform::utf8(s); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/CoreFoundation.h"
 #include "platform/ParameterListeners.h"
 #include "tests/support/BundleHost.h"
+#include "platform/CFText.h"
 
 using testing_support::HostedUnit;
 
@@ -31,11 +32,7 @@ SInt32 number(CFDictionaryRef d, const char* k) {
     return v;
 }
 
-std::string text(CFStringRef s) {
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
+std::string text(CFStringRef s) { return zam::platform::utf8(s); }
 
 CFMutableDictionaryRef copyState(AudioUnit unit) {
     CFMutableDictionaryRef d = nullptr;

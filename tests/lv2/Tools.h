@@ -4,31 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"
+
 namespace lv2test {
 
-struct RunResult {
-    int exitCode = -1;  // negative: the signal that ended it
-    bool timedOut = false;
-    std::string out, err;
-};
+using testsupport::RunResult;
+using testsupport::TempDir;
 
-// Runs a program with extra NAME=VALUE environment entries; killed after `seconds`.
+// Runs a program with extra NAME=VALUE environment entries; killed after `seconds`. The
+// plug-in must find its unit by itself, so VELMORA_BUNDLE is never passed on.
 RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, double seconds = 60,
               const std::string& stdinText = "");
-
-// A fresh folder, removed with its contents afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A folder holding only a link to the built velmora.lv2, so LV2 hosts see that bundle and the
 // system's, and the plug-in finds its unit from where the link points.
@@ -42,7 +28,7 @@ private:
     TempDir dir_;
 };
 
-std::string readFile(const std::filesystem::path& path);
+inline std::string readFile(const std::filesystem::path& path) { return testsupport::readBytes(path); }
 
 inline constexpr const char* kStereo = "https://zambro.example/lv2/velmora/stereo";
 inline constexpr const char* kMono = "https://zambro.example/lv2/velmora/mono";

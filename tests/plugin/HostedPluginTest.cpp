@@ -11,17 +11,14 @@
 #include "plugin/VelmoraInfo.h"
 #include "plugin/VelmoraTables.h"
 #include "tests/support/BundleHost.h"
+#include "platform/CFText.h"
 
 using testing_support::HostedUnit;
 using namespace velmora;
 
 namespace {
 
-std::string text(CFStringRef s) {
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
+std::string text(CFStringRef s) { return zam::platform::utf8(s); }
 
 OSStatus setStreamFormat(AudioUnit unit, AudioUnitScope scope, double rate, UInt32 channels) {
     AudioStreamBasicDescription f;

@@ -8,24 +8,12 @@
 #include "platform/CoreFoundation.h"
 #include "tests/realtime/AllocationCounter.h"
 #include "tests/support/BundleHost.h"
+#include "tests/support/SineSource.h"
 
 using testing_support::HostedUnit;
+using testing_support::SineSource;
 
 namespace {
-
-struct Source {
-    float phase = 0.0f;
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* io) {
-        auto* self = static_cast<Source*>(refCon);
-        for (UInt32 c = 0; c < io->mNumberBuffers; ++c) {
-            auto* out = static_cast<float*>(io->mBuffers[c].mData);
-            for (UInt32 i = 0; i < frames; ++i) out[i] = 0.8f * std::sin(self->phase + 0.01f * i);
-        }
-        self->phase += 0.01f * frames;
-        return noErr;
-    }
-};
 
 OSStatus notified(void* counter, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*) {
     ++*static_cast<int*>(counter);
@@ -39,11 +27,8 @@ OSStatus notified(void* counter, AudioUnitRenderActionFlags*, const AudioTimeSta
 TEST(RenderPath, NeitherAllocatesNorLocks) {
     HostedUnit unit;
     ASSERT_EQ(unit.openResult(), noErr);
-    Source source;
-    AURenderCallbackStruct cb{&Source::pull, &source};
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb,
-                                   sizeof cb),
-              noErr);
+    SineSource source{0.8f, 0.01f};
+    ASSERT_EQ(source.feed(unit), noErr);
     int notifications = 0;
     ASSERT_EQ(AudioUnitAddRenderNotify(unit, &notified, &notifications), noErr);
     ASSERT_EQ(AudioUnitInitialize(unit), noErr);

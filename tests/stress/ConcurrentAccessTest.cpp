@@ -12,27 +12,15 @@
 #include "platform/AudioUnitHost.h"
 #include "plugin/VelmoraInfo.h"
 #include "tests/support/BundleHost.h"
+#include "tests/support/SineSource.h"
 
 using testing_support::HostedUnit;
+using testing_support::SineSource;
 
 namespace {
 
 constexpr int kBlocks = 1500;
 constexpr UInt32 kFrames = 256;
-
-struct Source {
-    float phase = 0.0f;
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* io) {
-        auto* self = static_cast<Source*>(refCon);
-        for (UInt32 c = 0; c < io->mNumberBuffers; ++c) {
-            auto* out = static_cast<float*>(io->mBuffers[c].mData);
-            for (UInt32 i = 0; i < frames; ++i) out[i] = 0.9f * std::sin(self->phase + 0.05f * static_cast<float>(i));
-        }
-        self->phase = std::fmod(self->phase + 0.05f * static_cast<float>(frames), 6.2831853f);
-        return noErr;
-    }
-};
 
 struct Range {
     float min, max;
@@ -67,11 +55,8 @@ float wildValue(std::mt19937& rng) {
 TEST(ConcurrentAccess, RenderingWhileParametersChangeStaysFiniteAndInRange) {
     HostedUnit unit;
     ASSERT_EQ(unit.openResult(), noErr);
-    Source source;
-    AURenderCallbackStruct callback{&Source::pull, &source};
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback,
-                                   sizeof callback),
-              noErr);
+    SineSource source{0.9f, 0.05f};
+    ASSERT_EQ(source.feed(unit), noErr);
     ASSERT_EQ(AudioUnitInitialize(unit), noErr);
     const std::vector<Range> ranges = parameterRanges(unit);
 
