@@ -72,13 +72,16 @@ asan() {
     >"$dir/lsan.supp"
   export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   configure "$dir" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  # Every test program but realtime_tests, which replaces malloc and so cannot run beside ASan;
+  # Every test program but the realtime ones, which replace malloc and so cannot run beside ASan;
   # the tests of programs not built are left out of the run.
   local targets
-  targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v '/realtime_tests$')
+  targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v 'realtime_tests$')
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -E '_NOT_BUILT$')
+  # Debian's LV2 hosts (lv2apply, jalv) are not instrumented and cannot load an instrumented
+  # plug-in; the in-process lilv tests cover the plug-in here.
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
+    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_installed$')
 }
 
 tsan() {

@@ -13,7 +13,9 @@ Bundle& Bundle::shared() {
 }
 
 Bundle::Bundle(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped, as hosts keep plug-in code: the font and drawing libraries it brings cannot
+    // be unloaded safely.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         error_ = dlerror();
         return;
