@@ -1,6 +1,7 @@
-// Cost of the engine per stereo frame on 512-frame blocks of noise: the shipped DSP (with the
-// kernel it chooses on this processor, and with the x86-64 baseline kernel) and the literal
-// ReferenceDSP side by side, so their ratios come from one run; a table of them ends the run
+// Cost of the engine per stereo frame on 512-frame blocks (noise, moving settings, or a tail of
+// silence after signal): the shipped DSP (with the kernel it chooses on this processor, and with
+// the x86-64 baseline kernel) and the literal ReferenceDSP side by side, so their ratios come
+// from one run; a table of them ends the run
 // (on a busy machine, run with --benchmark_repetitions=5: the table keeps the fastest of each).
 #include <benchmark/benchmark.h>
 
@@ -40,19 +41,27 @@ void fillNoise(std::vector<float>& v, uint32_t seed) {
     }
 }
 
+// How the blocks change: steady noise; noise with the amount changing every block, so the
+// smoothers never settle (automation); or silence after signal, the tail decaying through the
+// range where denormals would slow the arithmetic (a noise block every 20 s starts it again).
+enum class Load { Steady, Moving, SilenceAfterSignal };
+
 template <class Engine>
-// With `moving`, the amount changes every block, so the smoothers never settle (automation).
-void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Params params, bool moving) {
+void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Params params, Load load) {
     constexpr int kBlock = 512;
     dsp.prepare(rate);
-    std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
-    fillNoise(inL, 1);
-    fillNoise(inR, 2);
-    const float* in[2] = {inL.data(), inR.data()};
+    std::vector<float> noiseL(kBlock), noiseR(kBlock), silence(kBlock, 0.0f), outL(kBlock), outR(kBlock);
+    fillNoise(noiseL, 1);
+    fillNoise(noiseR, 2);
+    const float* noise[2] = {noiseL.data(), noiseR.data()};
+    const float* quiet[2] = {silence.data(), silence.data()};
     float* out[2] = {outL.data(), outR.data()};
+    const long blocksPerBurst = static_cast<long>(20.0 * rate / kBlock);
+    long block = 0;
     for (auto _ : state) {
-        if (moving) params.comp = params.comp > 0.5f ? 0.3f : 0.7f;
-        dsp.process(in, out, 2, kBlock, params);
+        if (load == Load::Moving) params.comp = params.comp > 0.5f ? 0.3f : 0.7f;
+        const bool signal = load != Load::SilenceAfterSignal || block++ % blocksPerBurst == 0;
+        dsp.process(signal ? noise : quiet, out, 2, kBlock, params);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
     }
@@ -67,14 +76,14 @@ void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Pa
 
 // The shipped engine as a plug-in gets it, the same with the baseline kernel forced, and the
 // literal one it must match.
-void shipped(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
-    processBlocks(state, velmora::DSP(), rate, params, moving);
+void shipped(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
+    processBlocks(state, velmora::DSP(), rate, params, load);
 }
-void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
-    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params, moving);
+void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
+    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params, load);
 }
-void literal(benchmark::State& state, double rate, const velmora::Params& params, bool moving) {
-    processBlocks(state, velmora::reference::ReferenceDSP(), rate, params, moving);
+void literal(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
+    processBlocks(state, velmora::reference::ReferenceDSP(), rate, params, load);
 }
 
 // The console output, and after it each setting's shipped/literal ratio.
@@ -123,18 +132,19 @@ private:
 
 }  // namespace
 
-#define VELMORA_SETTING(name, rate, params, moving)              \
-    BENCHMARK_CAPTURE(shipped, name, rate, params, moving);      \
-    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params, moving); \
-    BENCHMARK_CAPTURE(literal, name, rate, params, moving)
+#define VELMORA_SETTING(name, rate, params, load)              \
+    BENCHMARK_CAPTURE(shipped, name, rate, params, load);      \
+    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params, load); \
+    BENCHMARK_CAPTURE(literal, name, rate, params, load)
 
-VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{}, false);
-VELMORA_SETTING(heaviest_44k1, 44100.0, heaviest(), false);
-VELMORA_SETTING(default_48k, 48000.0, velmora::Params{}, false);
-VELMORA_SETTING(heaviest_48k, 48000.0, heaviest(), false);
-VELMORA_SETTING(default_96k, 96000.0, velmora::Params{}, false);
-VELMORA_SETTING(heaviest_96k, 96000.0, heaviest(), false);
-VELMORA_SETTING(moving_48k, 48000.0, velmora::Params{}, true);
+VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{}, Load::Steady);
+VELMORA_SETTING(heaviest_44k1, 44100.0, heaviest(), Load::Steady);
+VELMORA_SETTING(default_48k, 48000.0, velmora::Params{}, Load::Steady);
+VELMORA_SETTING(heaviest_48k, 48000.0, heaviest(), Load::Steady);
+VELMORA_SETTING(default_96k, 96000.0, velmora::Params{}, Load::Steady);
+VELMORA_SETTING(heaviest_96k, 96000.0, heaviest(), Load::Steady);
+VELMORA_SETTING(moving_48k, 48000.0, velmora::Params{}, Load::Moving);
+VELMORA_SETTING(tail_48k, 48000.0, heaviest(), Load::SilenceAfterSignal);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
