@@ -262,27 +262,37 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
     outPower = s.power[1];
 }
 
-void DSP::process(const float* const* in, float* const* out, int channelCount, int frames,
-                  const Params& params) {
+DSP::Targets DSP::beginBlock(const Params& params) {
     const Targets targets = targetsFor(params);
     if (first) {
         loadTargets(targets);
         first = false;
     }
+    return targets;
+}
 
-    if (frames > 0 && channelCount >= 1) {
-        runBlock(in, out, channelCount >= 2, frames, targets);
-    } else if (frames > 0) {
-        for (int i = 0; i < frames; ++i) {
-            advanceSmoothers(targets);
-            inPower = inPower + (0.0 - inPower) * meterSmooth;
-            outPower = outPower + (0.0 - outPower) * meterSmooth;
-        }
+void DSP::framesWithoutChannels(int frames, const Targets& targets) {
+    for (int i = 0; i < frames; ++i) {
+        advanceSmoothers(targets);
+        inPower = inPower + (0.0 - inPower) * meterSmooth;
+        outPower = outPower + (0.0 - outPower) * meterSmooth;
     }
+}
 
+void DSP::endBlock(bool power) {
     channels[0].flush();
     channels[1].flush();
-    updateMeter(params.power);
+    updateMeter(power);
+}
+
+void DSP::process(const float* const* in, float* const* out, int channelCount, int frames,
+                  const Params& params) {
+    const Targets targets = beginBlock(params);
+    if (frames > 0 && channelCount >= 1)
+        runBlock(in, out, channelCount >= 2, frames, targets);
+    else
+        framesWithoutChannels(frames, targets);
+    endBlock(params.power);
 }
 
 void DSP::updateMeter(bool power) {

@@ -79,6 +79,12 @@ protected:
     void loadTargets(const Targets& t);
     void advanceSmoothers(const Targets& t);
     void updateMeter(bool power);
+    // The steps every block takes around its frames: the targets (loaded outright on the first
+    // block); smoothers and meter averages moving on when there are no channels to run; the
+    // flushing of the channels' states and the meter reading.
+    Targets beginBlock(const Params& params);
+    void framesWithoutChannels(int frames, const Targets& targets);
+    void endBlock(bool power);
 
 private:
     bool smoothersSettled(const Targets& t) const;

@@ -48,12 +48,7 @@ double shapeBand(double band, double drive, double& e, double attack, double rel
 
 void ReferenceDSP::process(const float* const* in, float* const* out, int channelCount, int frames,
                   const Params& params) {
-    const Targets targets = targetsFor(params);
-    if (first) {
-        loadTargets(targets);
-        first = false;
-    }
-
+    const Targets targets = beginBlock(params);
     if (frames > 0 && channelCount >= 1) {
         const int used = std::min(channelCount, 2);
         for (int i = 0; i < frames; ++i) {
@@ -74,17 +69,10 @@ void ReferenceDSP::process(const float* const* in, float* const* out, int channe
             inPower = inPower + (inSum - inPower) * meterSmooth;
             outPower = outPower + (outSum - outPower) * meterSmooth;
         }
-    } else if (frames > 0) {
-        for (int i = 0; i < frames; ++i) {
-            advanceSmoothers(targets);
-            inPower = inPower + (0.0 - inPower) * meterSmooth;
-            outPower = outPower + (0.0 - outPower) * meterSmooth;
-        }
+    } else {
+        framesWithoutChannels(frames, targets);
     }
-
-    channels[0].flush();
-    channels[1].flush();
-    updateMeter(params.power);
+    endBlock(params.power);
 }
 
 double ReferenceDSP::high(Channel& ch, double x) {
