@@ -13,6 +13,8 @@
 // Each value follows the scalar definition; where they differ (fused multiply-adds where FMA
 // exists, the logarithm and exponential of QuadMath.h, the rearrangements noted below) the
 // results differ by rounding, far inside the oracle test's bounds.
+#include <type_traits>
+
 #include "engine/KernelTypes.h"
 #include "engine/Lanes.h"
 #include "engine/QuadMath.h"
@@ -68,6 +70,27 @@ template <class I>
     const Q over = negMulAdd(e, b, a);
     const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
     return select(greater(over, Q(0.0)), rise, e * release);
+}
+
+// reduce() and softLimit() of the value it gives out, on the baseline: without a blend
+// instruction each select costs three, so the ceiling takes min and max instead. With
+// k = 1 − e ≥ 0, |y| = k·|band·drive| and y has the sign of band·drive; below the knee
+// d = 0 and the sum is |y| itself.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> reduceLimited(Quad<I>& e, const double* band, Quad<I> drive, Quad<I> attack,
+                                                    Quad<I> release) {
+    using Q = Quad<I>;
+    const Q bd = Q::load(band) * drive;
+    const Q m = abs(bd);
+    const Q a = Q(10.9) * m;
+    const Q b = a + Q(1.0);
+    const Q ya = (Q(1.0) - e) * m;
+    const Q over = negMulAdd(e, b, a);
+    const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
+    e = select(greater(over, Q(0.0)), rise, e * release);
+    const Q d = max(ya - Q(0.1616), Q(0.0));
+    const Q limited = min(ya, Q(0.1616)) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
+    return withSignOf(bd, limited);
 }
 
 // Gentle ceiling above 0.1616 on the magnitude, sign kept; never reaches 0.1616 + 0.3821.
@@ -267,11 +290,18 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive(v.at(f.drive, i));
-            Q y12, y34;
-            e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
-            e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-            highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
-                       v.pair(f.mainGain, i))
+            Q c12, c34;
+            if constexpr (std::is_same_v<I, lanes::Sse2>) {
+                c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
+                c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
+            } else {
+                Q y12, y34;
+                e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
+                e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
+                c12 = softLimit(y12);
+                c34 = softLimit(y34);
+            }
+            highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f.cartMix, i), v.pair(f.mainGain, i))
                 .store(highOut + 2 * i);
             u = compress(u, r, compAttack, compRelease);
             u.store(detect + 2 * i);
