@@ -105,6 +105,49 @@ template <class I>
     return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
 }
 
+// The baseline's filter sections. Without fused steps the transposed form's state waits on
+// four roundings per frame (y, a1·y, the difference, the sum); with y = b0·u + s1 substituted,
+// s1' = ((b1 − a1·b0)·u + s2) − a1·s1 and s2' = (b2 − a2·b0)·u − a2·s1 wait on two. The
+// coefficients are kept as pairs in memory: sixteen registers cannot hold them all.
+struct PairBiquad {
+    alignas(16) double b0[2], c1[2], c2[2], a1[2], a2[2];
+    explicit PairBiquad(const Biquad& c)
+        : b0{c.b0, c.b0}, c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0}, c2{c.b2 - c.a2 * c.b0, c.b2 - c.a2 * c.b0},
+          a1{c.a1, c.a1}, a2{c.a2, c.a2} {}
+};
+
+struct PairFirstOrder {
+    alignas(16) double b0[2], c1[2], a1[2];
+    explicit PairFirstOrder(const FirstOrder& c)
+        : b0{c.b0, c.b0}, c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0}, a1{c.a1, c.a1} {}
+};
+
+struct PairCoefficients {
+    PairBiquad subsonic2;
+    PairFirstOrder subsonic1, topCut, emphasis, detectorHp;
+    explicit PairCoefficients(const Constants& k)
+        : subsonic2(k.subsonic2), subsonic1(k.subsonic1), topCut(k.topCut), emphasis(k.emphasis),
+          detectorHp(k.detectorHp) {}
+};
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const PairBiquad& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
+    using P = Pair<I>;
+    const P y = mulAdd(P::load(c.b0), u, s1);
+    const P next = (P::load(c.c1) * u + s2) - P::load(c.a1) * s1;
+    s2 = P::load(c.c2) * u - P::load(c.a2) * s1;
+    s1 = next;
+    return y;
+}
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const PairFirstOrder& c, Pair<I> u, Pair<I>& s) {
+    using P = Pair<I>;
+    const P y = mulAdd(P::load(c.b0), u, s);
+    s = P::load(c.c1) * u - P::load(c.a1) * s;
+    return y;
+}
+
 // The filter states of one frame's processors, both channels (or one channel twice).
 template <class I>
 struct SplitState {
@@ -145,8 +188,8 @@ template <class I>
 
 // MID's filters for one frame u: returns its output before gain reduction and sets the
 // compressor's detector signal.
-template <class I>
-[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Constants& k, Pair<I> shelfG,
+template <class I, class Coefficients>
+[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Coefficients& k, Pair<I> shelfG,
                                                  Pair<I>& detector) {
     using P = Pair<I>;
     const P a = run(k.subsonic2, u, s.sub2a, s.sub2b);
@@ -245,6 +288,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
                         P::load(s.detectorHp)};
         P lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
         P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
+        const std::conditional_t<std::is_same_v<I, lanes::Sse2>, PairCoefficients, const Constants&> coefficients(k);
         for (int i = 0; i < n; ++i) {
             if constexpr (perFrame) {
                 lowG = P(f.lowG[i]);
@@ -255,7 +299,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             const P u = P::load(xin + 2 * i);
             split(u, high, lowG, midG, highG, bands + 8 * i);
             P detector;
-            midFilters(u, mid, k, shelfG, detector).store(mids + 2 * i);
+            midFilters(u, mid, coefficients, shelfG, detector).store(mids + 2 * i);
             detector.store(detect + 2 * i);
         }
         for (int i = n; i < padded; ++i) {
