@@ -229,6 +229,9 @@ template <class I>
 
 template <class I, bool perFrame>
 struct Values {
+    // On the baseline, values for the whole call come as quads in memory (see runChunk): SSE2
+    // has no broadcast load, and its loops have no registers to keep them in.
+    static constexpr bool inMemory = !perFrame && std::is_same_v<I, lanes::Sse2>;
     const FrameValues& f;
     int n;
     // The value for frame i; frames past the end (padding) repeat the last one.
@@ -236,19 +239,43 @@ struct Values {
         if constexpr (perFrame) return p[i < n ? i : n - 1];
         else return p[0];
     }
-    Pair<I> pair(const double* p, int i) const { return Pair<I>(at(p, i)); }
+    Pair<I> pair(const double* p, int i) const {
+        if constexpr (inMemory) return Pair<I>::load(p);
+        else return Pair<I>(at(p, i));
+    }
     // Frames i and i + 1.
     Quad<I> quad(const double* p, int i) const {
         if constexpr (perFrame) return Quad<I>::join(pair(p, i), pair(p, i + 1));
+        else if constexpr (inMemory) return Quad<I>::load(p);
         else return Quad<I>(p[0]);
+    }
+    // Frame i's value in all four lanes.
+    Quad<I> all(const double* p, int i) const {
+        if constexpr (inMemory) return Quad<I>::load(p);
+        else return Quad<I>(at(p, i));
     }
 };
 
 template <class I, bool perFrame>
-void runChunk(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR,
               float* outL, float* outR, int n) {
     using P = Pair<I>;
     using Q = Quad<I>;
+    constexpr bool inMemory = Values<I, perFrame>::inMemory;
+    alignas(16) double quads[inMemory ? 13 : 1][4];
+    FrameValues spread = given;
+    if constexpr (inMemory) {
+        const double** values[] = {&spread.inGain,   &spread.lowG,      &spread.midG,     &spread.highG,
+                                   &spread.shelfG,   &spread.drive,     &spread.cartMix,  &spread.mainGain,
+                                   &spread.modeMix,  &spread.dryGain,   &spread.wetGain,  &spread.levelGain,
+                                   &spread.powerMix};
+        for (int j = 0; j < 13; ++j) {
+            const double x = **values[j];
+            quads[j][0] = quads[j][1] = quads[j][2] = quads[j][3] = x;
+            *values[j] = quads[j];
+        }
+    }
+    const FrameValues& f = inMemory ? spread : given;
     const Values<I, perFrame> v{f, n};
     const int padded = (n + 3) & ~3;
 
@@ -333,7 +360,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
-            const Q drive(v.at(f.drive, i));
+            const Q drive = v.all(f.drive, i);
             Q c12, c34;
             if constexpr (std::is_same_v<I, lanes::Sse2>) {
                 c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
