@@ -22,8 +22,13 @@ template <class I>
     Q e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
     Q m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
     const Q high = greater(m, Q(1.4142135623730951));
-    m = select(high, m * Q(0.5), m);
-    e = e + select(high, Q(1.0), Q(0.0));
+    if constexpr (std::is_same_v<I, Sse2>) {
+        m = m - maskBits(high, m * Q(0.5));  // m − m/2 is m/2 exactly
+        e = e + maskBits(high, Q(1.0));
+    } else {
+        m = select(high, m * Q(0.5), m);
+        e = e + select(high, Q(1.0), Q(0.0));
+    }
 
     const Q z = (m - Q(1.0)) / (m + Q(1.0));
     const Q z2 = z * z;
