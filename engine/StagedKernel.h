@@ -86,7 +86,8 @@ template <class I>
     const Q b = a + Q(1.0);
     const Q ya = (Q(1.0) - e) * m;
     const Q over = negMulAdd(e, b, a);
-    const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
+    // Where the select keeps rise, e < A/b but for rounding: the max is left out.
+    const Q rise = min(a / b, mulAdd(attack * over, over, e));
     e = select(greater(over, Q(0.0)), rise, e * release);
     const Q d = max(ya - Q(0.1616), Q(0.0));
     const Q limited = min(ya, Q(0.1616)) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
