@@ -257,26 +257,37 @@ struct Values {
     }
 };
 
-template <class I, bool perFrame>
-void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR,
-              float* outL, float* outR, int n) {
-    using P = Pair<I>;
-    using Q = Quad<I>;
-    constexpr bool inMemory = Values<I, perFrame>::inMemory;
-    alignas(16) double quads[inMemory ? 13 : 1][4];
-    FrameValues spread = given;
-    if constexpr (inMemory) {
-        const double** values[] = {&spread.inGain,   &spread.lowG,      &spread.midG,     &spread.highG,
-                                   &spread.shelfG,   &spread.drive,     &spread.cartMix,  &spread.mainGain,
-                                   &spread.modeMix,  &spread.dryGain,   &spread.wetGain,  &spread.levelGain,
-                                   &spread.powerMix};
+// A call's values as quads in memory, for Values::inMemory.
+struct SpreadValues {
+    alignas(16) double quads[13][4];
+    FrameValues f;
+    explicit SpreadValues(const FrameValues& given) : f(given) {
+        const double** values[] = {&f.inGain,  &f.lowG,    &f.midG,    &f.highG,     &f.shelfG,
+                                   &f.drive,   &f.cartMix, &f.mainGain, &f.modeMix,  &f.dryGain,
+                                   &f.wetGain, &f.levelGain, &f.powerMix};
         for (int j = 0; j < 13; ++j) {
             const double x = **values[j];
             quads[j][0] = quads[j][1] = quads[j][2] = quads[j][3] = x;
             *values[j] = quads[j];
         }
     }
-    const FrameValues& f = inMemory ? spread : given;
+};
+
+struct NoSpread {
+    explicit NoSpread(const FrameValues&) {}
+};
+
+template <class I, bool perFrame>
+void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR,
+              float* outL, float* outR, int n) {
+    using P = Pair<I>;
+    using Q = Quad<I>;
+    constexpr bool inMemory = Values<I, perFrame>::inMemory;
+    const std::conditional_t<inMemory, SpreadValues, NoSpread> spread(given);
+    const FrameValues& f = [&]() -> const FrameValues& {
+        if constexpr (inMemory) return spread.f;
+        else return given;
+    }();
     const Values<I, perFrame> v{f, n};
     const int padded = (n + 3) & ~3;
 
@@ -362,19 +373,19 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive = v.all(f.drive, i);
-            Q c12, c34;
             if constexpr (std::is_same_v<I, lanes::Sse2>) {
-                c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
-                c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
+                const Q c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
+                const Q c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
+                highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f.cartMix, i), v.pair(f.mainGain, i))
+                    .store(highOut + 2 * i);
             } else {
                 Q y12, y34;
                 e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
                 e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-                c12 = softLimit(y12);
-                c34 = softLimit(y34);
+                highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
+                           v.pair(f.mainGain, i))
+                    .store(highOut + 2 * i);
             }
-            highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f.cartMix, i), v.pair(f.mainGain, i))
-                .store(highOut + 2 * i);
             u = compress(u, r, compAttack, compRelease);
             u.store(detect + 2 * i);
         };
