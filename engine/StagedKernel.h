@@ -230,7 +230,7 @@ template <class I>
 
 template <class I, bool perFrame>
 struct Values {
-    // On the baseline, values for the whole call come as quads in memory (see runChunk): SSE2
+    // On the baseline, values for the whole call come as quads in memory (SpreadValues): SSE2
     // has no broadcast load, and its loops have no registers to keep them in.
     static constexpr bool inMemory = !perFrame && std::is_same_v<I, lanes::Sse2>;
     const FrameValues& f;
