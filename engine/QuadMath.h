@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/Lanes.h"
 
@@ -21,8 +22,13 @@ template <class I>
     Q e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
     Q m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
     const Q high = greater(m, Q(1.4142135623730951));
-    m = select(high, m * Q(0.5), m);
-    e = e + select(high, Q(1.0), Q(0.0));
+    if constexpr (std::is_same_v<I, Sse2>) {
+        m = m - maskBits(high, m * Q(0.5));  // m − m/2 is m/2 exactly
+        e = e + maskBits(high, Q(1.0));
+    } else {
+        m = select(high, m * Q(0.5), m);
+        e = e + select(high, Q(1.0), Q(0.0));
+    }
 
     const Q z = (m - Q(1.0)) / (m + Q(1.0));
     const Q z2 = z * z;
@@ -47,17 +53,33 @@ template <class I>
     const Q shifted = mulAdd(x, Q(1.4426950408889634), magic);
     const Q n = shifted - magic;
     const Q r = mulAdd(n, Q(-1.9082149292705877e-10), mulAdd(n, Q(-0.6931471803691238), x));
-    Q p = Q(1.0 / 3628800.0);
-    p = mulAdd(p, r, Q(1.0 / 362880.0));
-    p = mulAdd(p, r, Q(1.0 / 40320.0));
-    p = mulAdd(p, r, Q(1.0 / 5040.0));
-    p = mulAdd(p, r, Q(1.0 / 720.0));
-    p = mulAdd(p, r, Q(1.0 / 120.0));
-    p = mulAdd(p, r, Q(1.0 / 24.0));
-    p = mulAdd(p, r, Q(1.0 / 6.0));
-    p = mulAdd(p, r, Q(0.5));
-    p = mulAdd(p, r, Q(1.0));
-    p = mulAdd(p, r, Q(1.0));
+    Q p;
+    if constexpr (std::is_same_v<I, Sse2>) {
+        // Without fused steps Horner's chain is twenty roundings long and the pass waits on
+        // it; in powers of r² the chain is a third as long.
+        const Q r2 = r * r;
+        const Q r4 = r2 * r2;
+        const Q p01 = r + Q(1.0);
+        const Q p23 = mulAdd(r, Q(1.0 / 6.0), Q(0.5));
+        const Q p45 = mulAdd(r, Q(1.0 / 120.0), Q(1.0 / 24.0));
+        const Q p67 = mulAdd(r, Q(1.0 / 5040.0), Q(1.0 / 720.0));
+        const Q p89 = mulAdd(r, Q(1.0 / 362880.0), Q(1.0 / 40320.0));
+        const Q p8t = mulAdd(r2, Q(1.0 / 3628800.0), p89);
+        p = mulAdd(mulAdd(p67, r2, p45), r4, mulAdd(p23, r2, p01));
+        p = mulAdd(p8t, r4 * r4, p);
+    } else {
+        p = Q(1.0 / 3628800.0);
+        p = mulAdd(p, r, Q(1.0 / 362880.0));
+        p = mulAdd(p, r, Q(1.0 / 40320.0));
+        p = mulAdd(p, r, Q(1.0 / 5040.0));
+        p = mulAdd(p, r, Q(1.0 / 720.0));
+        p = mulAdd(p, r, Q(1.0 / 120.0));
+        p = mulAdd(p, r, Q(1.0 / 24.0));
+        p = mulAdd(p, r, Q(1.0 / 6.0));
+        p = mulAdd(p, r, Q(0.5));
+        p = mulAdd(p, r, Q(1.0));
+        p = mulAdd(p, r, Q(1.0));
+    }
     // The low bits of `shifted` hold n; (n + 1023) << 52 is 2^n.
     const Q biased = addBits(shifted, fromBits<I>(1023ULL - 0x4338000000000000ULL));
     return p * shiftLeftBits<52>(biased);

@@ -62,6 +62,9 @@ VELMORA_Q2_OP(highs, _mm_unpackhi_pd)
     return {_mm_or_pd(x.a, _mm_and_pd(s.a, sign)), _mm_or_pd(x.b, _mm_and_pd(s.b, sign))};
 }
 
+// x where mask is set, else zero: a select with zero costs one instruction instead of three.
+[[gnu::always_inline]] inline Q2 maskBits(Q2 mask, Q2 x) { return {_mm_and_pd(mask.a, x.a), _mm_and_pd(mask.b, x.b)}; }
+
 // The same for one stereo frame.
 [[gnu::always_inline]] inline Pair<Sse2> mulAdd(Pair<Sse2> x, Pair<Sse2> y, Pair<Sse2> z) { return x * y + z; }
 [[gnu::always_inline]] inline Pair<Sse2> negMulAdd(Pair<Sse2> x, Pair<Sse2> y, Pair<Sse2> z) { return z - x * y; }

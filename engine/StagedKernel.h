@@ -13,6 +13,8 @@
 // Each value follows the scalar definition; where they differ (fused multiply-adds where FMA
 // exists, the logarithm and exponential of QuadMath.h, the rearrangements noted below) the
 // results differ by rounding, far inside the oracle test's bounds.
+#include <type_traits>
+
 #include "engine/KernelTypes.h"
 #include "engine/Lanes.h"
 #include "engine/QuadMath.h"
@@ -70,6 +72,28 @@ template <class I>
     return select(greater(over, Q(0.0)), rise, e * release);
 }
 
+// reduce() and softLimit() of the value it gives out, on the baseline: without a blend
+// instruction each select costs three, so the ceiling takes min and max instead. With
+// k = 1 − e ≥ 0, |y| = k·|band·drive| and y has the sign of band·drive; below the knee
+// d = 0 and the sum is |y| itself.
+template <class I>
+[[gnu::always_inline]] inline Quad<I> reduceLimited(Quad<I>& e, const double* band, Quad<I> drive, Quad<I> attack,
+                                                    Quad<I> release) {
+    using Q = Quad<I>;
+    const Q bd = Q::load(band) * drive;
+    const Q m = abs(bd);
+    const Q a = Q(10.9) * m;
+    const Q b = a + Q(1.0);
+    const Q ya = (Q(1.0) - e) * m;
+    const Q over = negMulAdd(e, b, a);
+    // Where the select keeps rise, e < A/b but for rounding: the max is left out.
+    const Q rise = min(a / b, mulAdd(attack * over, over, e));
+    e = select(greater(over, Q(0.0)), rise, e * release);
+    const Q d = max(ya - Q(0.1616), Q(0.0));
+    const Q limited = min(ya, Q(0.1616)) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
+    return withSignOf(bd, limited);
+}
+
 // Gentle ceiling above 0.1616 on the magnitude, sign kept; never reaches 0.1616 + 0.3821.
 // 0.1616 + 0.3821·w/√(1 + w²) with w = d/0.3821, d = a − 0.1616, is 0.1616 + 0.3821·d/√(0.3821² + d²):
 // one division fewer.
@@ -80,6 +104,49 @@ template <class I>
     const Q d = a - Q(0.1616);
     const Q limited = Q(0.1616) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
     return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
+}
+
+// The baseline's filter sections. Without fused steps the transposed form's state waits on
+// four roundings per frame (y, a1·y, the difference, the sum); with y = b0·u + s1 substituted,
+// s1' = ((b1 − a1·b0)·u + s2) − a1·s1 and s2' = (b2 − a2·b0)·u − a2·s1 wait on two. The
+// coefficients are kept as pairs in memory: sixteen registers cannot hold them all.
+struct PairBiquad {
+    alignas(16) double b0[2], c1[2], c2[2], a1[2], a2[2];
+    explicit PairBiquad(const Biquad& c)
+        : b0{c.b0, c.b0}, c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0}, c2{c.b2 - c.a2 * c.b0, c.b2 - c.a2 * c.b0},
+          a1{c.a1, c.a1}, a2{c.a2, c.a2} {}
+};
+
+struct PairFirstOrder {
+    alignas(16) double b0[2], c1[2], a1[2];
+    explicit PairFirstOrder(const FirstOrder& c)
+        : b0{c.b0, c.b0}, c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0}, a1{c.a1, c.a1} {}
+};
+
+struct PairCoefficients {
+    PairBiquad subsonic2;
+    PairFirstOrder subsonic1, topCut, emphasis, detectorHp;
+    explicit PairCoefficients(const Constants& k)
+        : subsonic2(k.subsonic2), subsonic1(k.subsonic1), topCut(k.topCut), emphasis(k.emphasis),
+          detectorHp(k.detectorHp) {}
+};
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const PairBiquad& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
+    using P = Pair<I>;
+    const P y = mulAdd(P::load(c.b0), u, s1);
+    const P next = (P::load(c.c1) * u + s2) - P::load(c.a1) * s1;
+    s2 = P::load(c.c2) * u - P::load(c.a2) * s1;
+    s1 = next;
+    return y;
+}
+
+template <class I>
+[[gnu::always_inline]] inline Pair<I> run(const PairFirstOrder& c, Pair<I> u, Pair<I>& s) {
+    using P = Pair<I>;
+    const P y = mulAdd(P::load(c.b0), u, s);
+    s = P::load(c.c1) * u - P::load(c.a1) * s;
+    return y;
 }
 
 // The filter states of one frame's processors, both channels (or one channel twice).
@@ -122,8 +189,8 @@ template <class I>
 
 // MID's filters for one frame u: returns its output before gain reduction and sets the
 // compressor's detector signal.
-template <class I>
-[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Constants& k, Pair<I> shelfG,
+template <class I, class Coefficients>
+[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Coefficients& k, Pair<I> shelfG,
                                                  Pair<I>& detector) {
     using P = Pair<I>;
     const P a = run(k.subsonic2, u, s.sub2a, s.sub2b);
@@ -163,6 +230,9 @@ template <class I>
 
 template <class I, bool perFrame>
 struct Values {
+    // On the baseline, values for the whole call come as quads in memory (SpreadValues): SSE2
+    // has no broadcast load, and its loops have no registers to keep them in.
+    static constexpr bool inMemory = !perFrame && std::is_same_v<I, lanes::Sse2>;
     const FrameValues& f;
     int n;
     // The value for frame i; frames past the end (padding) repeat the last one.
@@ -170,19 +240,54 @@ struct Values {
         if constexpr (perFrame) return p[i < n ? i : n - 1];
         else return p[0];
     }
-    Pair<I> pair(const double* p, int i) const { return Pair<I>(at(p, i)); }
+    Pair<I> pair(const double* p, int i) const {
+        if constexpr (inMemory) return Pair<I>::load(p);
+        else return Pair<I>(at(p, i));
+    }
     // Frames i and i + 1.
     Quad<I> quad(const double* p, int i) const {
         if constexpr (perFrame) return Quad<I>::join(pair(p, i), pair(p, i + 1));
+        else if constexpr (inMemory) return Quad<I>::load(p);
         else return Quad<I>(p[0]);
+    }
+    // Frame i's value in all four lanes.
+    Quad<I> all(const double* p, int i) const {
+        if constexpr (inMemory) return Quad<I>::load(p);
+        else return Quad<I>(at(p, i));
     }
 };
 
+// A call's values as quads in memory, for Values::inMemory.
+struct SpreadValues {
+    alignas(16) double quads[13][4];
+    FrameValues f;
+    explicit SpreadValues(const FrameValues& given) : f(given) {
+        const double** values[] = {&f.inGain,  &f.lowG,    &f.midG,    &f.highG,     &f.shelfG,
+                                   &f.drive,   &f.cartMix, &f.mainGain, &f.modeMix,  &f.dryGain,
+                                   &f.wetGain, &f.levelGain, &f.powerMix};
+        for (int j = 0; j < 13; ++j) {
+            const double x = **values[j];
+            quads[j][0] = quads[j][1] = quads[j][2] = quads[j][3] = x;
+            *values[j] = quads[j];
+        }
+    }
+};
+
+struct NoSpread {
+    explicit NoSpread(const FrameValues&) {}
+};
+
 template <class I, bool perFrame>
-void runChunk(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR,
               float* outL, float* outR, int n) {
     using P = Pair<I>;
     using Q = Quad<I>;
+    constexpr bool inMemory = Values<I, perFrame>::inMemory;
+    const std::conditional_t<inMemory, SpreadValues, NoSpread> spread(given);
+    const FrameValues& f = [&]() -> const FrameValues& {
+        if constexpr (inMemory) return spread.f;
+        else return given;
+    }();
     const Values<I, perFrame> v{f, n};
     const int padded = (n + 3) & ~3;
 
@@ -222,6 +327,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
                         P::load(s.detectorHp)};
         P lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
         P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
+        const std::conditional_t<std::is_same_v<I, lanes::Sse2>, PairCoefficients, const Constants&> coefficients(k);
         for (int i = 0; i < n; ++i) {
             if constexpr (perFrame) {
                 lowG = P(f.lowG[i]);
@@ -232,7 +338,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
             const P u = P::load(xin + 2 * i);
             split(u, high, lowG, midG, highG, bands + 8 * i);
             P detector;
-            midFilters(u, mid, k, shelfG, detector).store(mids + 2 * i);
+            midFilters(u, mid, coefficients, shelfG, detector).store(mids + 2 * i);
             detector.store(detect + 2 * i);
         }
         for (int i = n; i < padded; ++i) {
@@ -266,13 +372,20 @@ void runChunk(State& s, const Constants& k, const FrameValues& f, const float* i
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
-            const Q drive(v.at(f.drive, i));
-            Q y12, y34;
-            e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
-            e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-            highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
-                       v.pair(f.mainGain, i))
-                .store(highOut + 2 * i);
+            const Q drive = v.all(f.drive, i);
+            if constexpr (std::is_same_v<I, lanes::Sse2>) {
+                const Q c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
+                const Q c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
+                highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f.cartMix, i), v.pair(f.mainGain, i))
+                    .store(highOut + 2 * i);
+            } else {
+                Q y12, y34;
+                e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
+                e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
+                highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
+                           v.pair(f.mainGain, i))
+                    .store(highOut + 2 * i);
+            }
             u = compress(u, r, compAttack, compRelease);
             u.store(detect + 2 * i);
         };
