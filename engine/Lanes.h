@@ -15,6 +15,14 @@ struct Avx2 {};
 template <class Isa>
 struct Quad;
 
+// Four input samples with every NaN or infinity replaced by 0: a broken source upstream must
+// not poison the filter states (the sample counts as silence).
+template <class Isa>
+[[gnu::always_inline]] inline __m128 finiteOrZero(__m128 x) {
+    const __m128 magnitude = _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_and_ps(x, _mm_cmplt_ps(magnitude, _mm_set1_ps(__builtin_inff())));
+}
+
 // One stereo frame: lane 0 left, lane 1 right.
 template <class Isa>
 struct Pair {

@@ -82,10 +82,11 @@ template <int n>
     return _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(x.v), _mm256_castpd_si256(y.v)));
 }
 
-// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3].
+// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3];
+// samples that are not finite read as 0.
 [[gnu::always_inline]] inline void loadFrames(const float* left, const float* right, Q4& f01, Q4& f23) {
-    const __m128 l = _mm_loadu_ps(left);
-    const __m128 r = right ? _mm_loadu_ps(right) : _mm_setzero_ps();
+    const __m128 l = finiteOrZero<Avx2>(_mm_loadu_ps(left));
+    const __m128 r = right ? finiteOrZero<Avx2>(_mm_loadu_ps(right)) : _mm_setzero_ps();
     f01 = _mm256_cvtps_pd(_mm_unpacklo_ps(l, r));
     f23 = _mm256_cvtps_pd(_mm_unpackhi_ps(l, r));
 }

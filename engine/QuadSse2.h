@@ -93,10 +93,11 @@ template <int n>
             _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(x.b), _mm_castpd_si128(y.b)))};
 }
 
-// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3].
+// Four frames of left and right (zeros without right) as [L0 R0 L1 R1], [L2 R2 L3 R3];
+// samples that are not finite read as 0.
 [[gnu::always_inline]] inline void loadFrames(const float* left, const float* right, Q2& f01, Q2& f23) {
-    const __m128 l = _mm_loadu_ps(left);
-    const __m128 r = right ? _mm_loadu_ps(right) : _mm_setzero_ps();
+    const __m128 l = finiteOrZero<Sse2>(_mm_loadu_ps(left));
+    const __m128 r = right ? finiteOrZero<Sse2>(_mm_loadu_ps(right)) : _mm_setzero_ps();
     const __m128 lr01 = _mm_unpacklo_ps(l, r);  // L0 R0 L1 R1
     const __m128 lr23 = _mm_unpackhi_ps(l, r);
     f01 = {_mm_cvtps_pd(lr01), _mm_cvtps_pd(_mm_movehl_ps(lr01, lr01))};

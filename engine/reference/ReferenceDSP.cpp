@@ -56,7 +56,8 @@ void ReferenceDSP::process(const float* const* in, float* const* out, int channe
             double inSum = 0.0;
             double outSum = 0.0;
             for (int j = 0; j < used; ++j) {
-                const double x = in[j][i];
+                // A NaN or infinity from upstream counts as silence.
+                const double x = std::isfinite(in[j][i]) ? in[j][i] : 0.0;
                 const double xin = inGain * x;
                 const double h = high(channels[j], xin);
                 const double m = mid(channels[j], xin);

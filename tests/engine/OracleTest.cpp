@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
@@ -55,6 +56,14 @@ const Signal kSignals[] = {
     {"dc", [](size_t, double, int c) { return c == 0 ? 0.5f : -0.25f; }},
     {"loud", [](size_t i, double fs, int c) {
          return static_cast<float>(8.0 * std::sin(2.0 * M_PI * 3000.0 * i / fs + c));
+     }},
+    // A broken source upstream: now and then a NaN or an infinity in the noise.
+    {"broken source", [](size_t i, double, int c) {
+         const uint32_t pick = static_cast<uint32_t>(i * 2654435761u + c) % 997u;
+         if (pick == 0) return std::numeric_limits<float>::quiet_NaN();
+         if (pick == 1) return std::numeric_limits<float>::infinity();
+         if (pick == 2) return -std::numeric_limits<float>::infinity();
+         return 0.7f * noise(i, c);
      }},
 };
 
@@ -132,6 +141,10 @@ TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
                     shipped.process(in, outA, 2, block, p);
                     literal.process(in, outB, 2, block, p);
                     for (int i = 0; i < block; ++i) {
+                        // A NaN would slip through max(): the outputs must be numbers first.
+                        ASSERT_TRUE(std::isfinite(la[i]) && std::isfinite(ra[i]) && std::isfinite(lb[i]) &&
+                                    std::isfinite(rb[i]))
+                            << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                         worst = std::max({worst, std::fabs(double(la[i]) - lb[i]), std::fabs(double(ra[i]) - rb[i])});
                     }
                     worstMeter = std::max(worstMeter, std::fabs(double(shipped.meterDb) - literal.meterDb));
