@@ -116,7 +116,7 @@ OSStatus AudioUnitBase::initialize() {
 }
 
 void AudioUnitBase::resetSelector() {
-    if (initialized) reset();
+    if (initialized) requestReset();
     midiCount = 0;
 }
 

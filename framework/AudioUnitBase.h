@@ -65,6 +65,7 @@ public:
     OSStatus initialize();
     void uninitialize() { initialized = false; }
     void resetSelector();
+    void requestReset() { resetPending.store(true, std::memory_order_release); }
 
     // Parameters and announcements.
     OSStatus setParameter(unsigned id, unsigned scope, unsigned element, float value,
@@ -138,6 +139,9 @@ public:
     bool acceptsMIDI = false;
     bool initialized = false;
     std::atomic<bool> bypassed{false};
+    // Set by Reset and by turning bypass off on whatever thread the host calls from; the render
+    // thread clears the running state at the start of its next render, so only it touches it.
+    std::atomic<bool> resetPending{false};
     std::atomic<UInt32> renderCount{0};
     UInt32 inPlace = 1;
     UInt32 offlineRender = 0;

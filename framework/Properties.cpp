@@ -358,7 +358,8 @@ OSStatus AudioUnitBase::setMaxFrames(UInt32 frames) {
 
 OSStatus AudioUnitBase::setBypass(bool bypass) {
     if (bypass != bypassed.load()) {
-        if (!bypass && initialized) reset();
+        // Requested before bypass turns off, so the first render that processes again sees it.
+        if (!bypass && initialized) requestReset();
         bypassed.exchange(bypass);
     }
     notify(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0);

@@ -57,6 +57,12 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
     float* out[kMaxBusChannels] = {};
     const UInt32 channels = std::min(outCh, kMaxBusChannels);
 
+    // Bypass is read before the reset request: a render that sees bypass turned off also sees
+    // the reset requested with it.
+    const bool bypass = bypassed.load();
+    if (resetPending.load(std::memory_order_relaxed) && resetPending.exchange(false, std::memory_order_acquire))
+        reset();
+
     if (isInstrument) {
         for (UInt32 i = 0; i < channels; ++i) {
             pointAtScratch(ioData->mBuffers[i], outputBuffer.data() + size_t{i} * maxFrames, frames);
@@ -101,7 +107,7 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
             out[i] = static_cast<float*>(ioData->mBuffers[i].mData);
         }
 
-        if (bypassed.load()) {
+        if (bypass) {
             for (UInt32 i = 0; i < channels && inCh > 0; ++i) {
                 const float* source = in[std::min(i, inCh - 1)];
                 if (source && out[i] && source != out[i])

@@ -122,16 +122,14 @@ TEST(Dispatch, InitializeNeedsMatchingRatesAndPreparesEveryTime) {
     EXPECT_EQ(t.object().outputBuffer.size(), 8192u);
 }
 
-TEST(Dispatch, ResetReachesThePlugInOnlyWhenInitializedAndAlwaysEmptiesMidi) {
+TEST(Dispatch, ResetBeforeInitializeOnlyEmptiesMidi) {
     OpenedTestUnit t(kAudioUnitType_MusicEffect);
     ASSERT_EQ(MusicDeviceMIDIEvent(t.unit, 0x90, 60, 100, 0), noErr);
     EXPECT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
     EXPECT_EQ(t.object().resets, 0);
     EXPECT_EQ(t.object().midiCount, 0u);
     ASSERT_EQ(AudioUnitInitialize(t.unit), noErr);
-    const int afterInit = t.object().resets;
-    EXPECT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
-    EXPECT_EQ(t.object().resets, afterInit + 1);
+    EXPECT_EQ(t.object().resets, 1);  // Initialize's own, nothing left over
 }
 
 TEST(Dispatch, SixteenRenderNotifySlotsAndFreedSlotsAreReused) {

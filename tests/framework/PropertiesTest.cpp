@@ -233,7 +233,7 @@ TEST(Properties, BypassStoresABooleanAlwaysNotifiesAndResetsWhenTurnedOff) {
     EXPECT_EQ(status[1], 1u);
     EXPECT_EQ(t.object().resets, resets);
     ASSERT_EQ(AudioUnitSetProperty(t.unit, 21, 0, 0, &zero, 4), noErr);
-    EXPECT_EQ(t.object().resets, resets + 1);
+    EXPECT_EQ(t.object().resets, resets);  // the next render resets (RenderTest)
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(AudioUnitSetProperty(t.unit, 21, 0, 0, &zero, 3), kAudioUnitErr_InvalidPropertyValue);
 }

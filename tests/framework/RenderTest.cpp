@@ -156,6 +156,40 @@ TEST_F(Render, BypassCopiesInputAndDoesNotCount) {
     EXPECT_EQ(t.object().subBlockCount, 0u);
 }
 
+// Reset and bypass turned off may come from any thread: the calling thread only asks, and the
+// render thread clears the running state once, before the next block it processes.
+TEST_F(Render, ResetAndBypassOffAreCarriedOutOnceByTheNextRender) {
+    ASSERT_EQ(AudioUnitInitialize(t.unit), noErr);
+    const int initial = t.object().resets;
+    std::vector<float> l(32), r(32);
+    StereoList list;
+    list.buffers[0] = {1, 128, l.data()};
+    list.buffers[1] = {1, 128, r.data()};
+
+    ASSERT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
+    ASSERT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
+    EXPECT_EQ(t.object().resets, initial);
+    ASSERT_EQ(render(32, list), noErr);
+    EXPECT_EQ(t.object().resets, initial + 1);
+    ASSERT_EQ(render(32, list), noErr);
+    EXPECT_EQ(t.object().resets, initial + 1);
+
+    const UInt32 on = 1, off = 0;
+    ASSERT_EQ(AudioUnitSetProperty(t.unit, kAudioUnitProperty_BypassEffect, 0, 0, &on, 4), noErr);
+    ASSERT_EQ(AudioUnitSetProperty(t.unit, kAudioUnitProperty_BypassEffect, 0, 0, &off, 4), noErr);
+    EXPECT_EQ(t.object().resets, initial + 1);
+    ASSERT_EQ(render(32, list), noErr);
+    EXPECT_EQ(t.object().resets, initial + 2);
+
+    // A request pending at Initialize is answered there, not again by the next render.
+    ASSERT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
+    AudioUnitUninitialize(t.unit);
+    ASSERT_EQ(AudioUnitInitialize(t.unit), noErr);
+    const int afterInitialize = t.object().resets;
+    ASSERT_EQ(render(32, list), noErr);
+    EXPECT_EQ(t.object().resets, afterInitialize);
+}
+
 TEST_F(Render, ZeroFramesStillRunsAndCounts) {
     ASSERT_EQ(AudioUnitInitialize(t.unit), noErr);
     StereoList list;

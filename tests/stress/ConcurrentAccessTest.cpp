@@ -48,6 +48,32 @@ float wildValue(std::mt19937& rng) {
     return std::uniform_real_distribution<float>(-40.0f, 40.0f)(rng);
 }
 
+// Renders kBlocks blocks on the calling thread, alternating the host's buffers with the unit's
+// own (null data pointers), and counts failed calls and samples that are not finite.
+void renderBlocks(AudioUnit unit, std::atomic<long>& badRender, std::atomic<long>& badOutput) {
+    std::vector<float> left(kFrames), right(kFrames);
+    struct {
+        UInt32 count;
+        AudioBuffer buffers[2];
+    } list{};
+    AudioTimeStamp time{};
+    for (int block = 0; block < kBlocks; ++block) {
+        const bool own = block % 2 == 0;
+        list.count = 2;
+        list.buffers[0] = {1, kFrames * 4, own ? left.data() : nullptr};
+        list.buffers[1] = {1, kFrames * 4, own ? right.data() : nullptr};
+        AudioUnitRenderActionFlags flags = 0;
+        if (AudioUnitRender(unit, &flags, &time, 0, kFrames, reinterpret_cast<AudioBufferList*>(&list)) != noErr) {
+            ++badRender;
+            continue;
+        }
+        time.mSampleTime += kFrames;
+        for (const AudioBuffer& b : list.buffers)
+            for (UInt32 i = 0; i < kFrames; ++i)
+                if (!std::isfinite(static_cast<const float*>(b.mData)[i])) ++badOutput;
+    }
+}
+
 }  // namespace
 
 // The render thread renders while another thread writes every parameter (valid IDs and not,
@@ -65,29 +91,8 @@ TEST(ConcurrentAccess, RenderingWhileParametersChangeStaysFiniteAndInRange) {
     std::atomic<long> badOutput{0}, badRender{0}, badSet{0}, badRead{0}, badStatus{0};
 
     std::thread renderer([&] {
-        std::vector<float> left(kFrames), right(kFrames);
-        struct {
-            UInt32 count;
-            AudioBuffer buffers[2];
-        } list{};
-        AudioTimeStamp time{};
         start.arrive_and_wait();
-        for (int block = 0; block < kBlocks; ++block) {
-            // Alternate the host's buffers with the unit's own (null data pointers).
-            const bool own = block % 2 == 0;
-            list.count = 2;
-            list.buffers[0] = {1, kFrames * 4, own ? left.data() : nullptr};
-            list.buffers[1] = {1, kFrames * 4, own ? right.data() : nullptr};
-            AudioUnitRenderActionFlags flags = 0;
-            if (AudioUnitRender(unit, &flags, &time, 0, kFrames, reinterpret_cast<AudioBufferList*>(&list)) != noErr) {
-                ++badRender;
-                continue;
-            }
-            time.mSampleTime += kFrames;
-            for (const AudioBuffer& b : list.buffers)
-                for (UInt32 i = 0; i < kFrames; ++i)
-                    if (!std::isfinite(static_cast<const float*>(b.mData)[i])) ++badOutput;
-        }
+        renderBlocks(unit, badRender, badOutput);
         rendering = false;
     });
 
@@ -141,4 +146,54 @@ TEST(ConcurrentAccess, RenderingWhileParametersChangeStaysFiniteAndInRange) {
         EXPECT_GE(v, ranges[id].min);
         EXPECT_LE(v, ranges[id].max);
     }
+}
+
+// A host's main thread turns bypass on and off and calls Reset while the render thread renders
+// and automation writes parameters: the running state is only ever touched by the render thread.
+TEST(ConcurrentAccess, BypassAndResetFromAnotherThreadWhileRendering) {
+    HostedUnit unit;
+    ASSERT_EQ(unit.openResult(), noErr);
+    SineSource source{0.9f, 0.05f};
+    ASSERT_EQ(source.feed(unit), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+
+    std::latch start(3);
+    std::atomic<bool> rendering{true};
+    std::atomic<long> badOutput{0}, badRender{0}, badCall{0};
+    long toggles = 0;
+
+    std::thread renderer([&] {
+        start.arrive_and_wait();
+        renderBlocks(unit, badRender, badOutput);
+        rendering = false;
+    });
+    std::thread host([&] {
+        std::mt19937 rng(11);
+        start.arrive_and_wait();
+        while (rendering) {
+            const UInt32 bypass = rng() % 2;
+            if (AudioUnitSetProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &bypass,
+                                     sizeof bypass) != noErr)
+                ++badCall;
+            if (rng() % 3 == 0 && AudioUnitReset(unit, kAudioUnitScope_Global, 0) != noErr) ++badCall;
+            ++toggles;
+        }
+    });
+    std::thread automation([&] {
+        std::mt19937 rng(13);
+        start.arrive_and_wait();
+        while (rendering) {
+            const UInt32 id = rng() % velmora::kParamCount;
+            if (AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, wildValue(rng), 0) != noErr) ++badCall;
+        }
+    });
+
+    renderer.join();
+    host.join();
+    automation.join();
+
+    EXPECT_EQ(badRender, 0);
+    EXPECT_EQ(badOutput, 0);
+    EXPECT_EQ(badCall, 0);
+    EXPECT_GT(toggles, 0);
 }
