@@ -109,7 +109,8 @@ bool AtomicFile::open(const std::string& path) {
         if (links == kMostLinks) return fail("too many levels of symbolic links");
         char text[PATH_MAX];
         const ssize_t n = ::readlink(target.c_str(), text, sizeof text);
-        if (n <= 0 || n == static_cast<ssize_t>(sizeof text)) return failWithErrno("cannot read the link");
+        if (n < 0) return failWithErrno("cannot read the link");
+        if (n == 0 || n == static_cast<ssize_t>(sizeof text)) return fail("a link with no usable target");
         const std::string link(text, static_cast<size_t>(n));
         target = link[0] == '/' ? link : folderOf(target) + "/" + link;
     }
@@ -143,9 +144,11 @@ bool AtomicFile::open(const std::string& path) {
     if (slot_ < 0) return fail("too many files are being written at once");
 
     if (exists) {
-        // Only the owner's group may be all an ordinary user can keep; a failure keeps ours.
-        if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        }
+        // Keeping the owner takes privilege and an ordinary user may still keep the group; where
+        // neither is permitted the new file is simply ours.
+        const bool kept = ::fchown(fd_, st.st_uid, st.st_gid) == 0 ||
+                          ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) == 0;
+        static_cast<void>(kept);
         if (::fchmod(fd_, st.st_mode & 07777) != 0) return failWithErrno("cannot give the new file the old one's mode");
     }
     return true;
