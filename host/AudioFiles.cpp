@@ -1,10 +1,5 @@
 #include "host/AudioFiles.h"
 
-#include "host/TempFile.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -19,6 +14,8 @@ AudioReader::AudioReader(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw std::runtime_error(path + ": no such file");
     if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a directory");
+    // Opening a FIFO would wait for a writer, and a device holds no file to read.
+    if (!fs::is_regular_file(path, ec)) throw std::runtime_error(path + ": not a regular file");
     file_ = SndfileHandle(path);
     if (!file_ || file_.error() != SF_ERR_NO_ERROR)
         throw std::runtime_error(path + ": cannot be read as audio (" +
@@ -27,33 +24,17 @@ AudioReader::AudioReader(const std::string& path) {
 }
 
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate)
-    : path_(path) {
-    const TempFile temp = createTempBeside(path);
-    const int fd = temp.fd;
-    tempPath_ = temp.path;
+    : path_(path), out_(path) {
+    if (!out_.ok()) throw std::runtime_error(out_.error());
     SF_INFO check{0, sampleRate, channels, format, 0, 0};
-    if (!sf_format_check(&check)) {
-        close(fd);
-        unlink(tempPath_.c_str());
+    if (!sf_format_check(&check))
         throw std::runtime_error(path + ": that output format cannot hold " + std::to_string(channels) +
                                  " channels at " + std::to_string(sampleRate) + " Hz");
-    }
-    file_ = SndfileHandle(fd, true, SFM_WRITE, format, channels, sampleRate);
-    if (!file_ || file_.error() != SF_ERR_NO_ERROR) {
-        const std::string why = file_ ? file_.strError() : "cannot open for writing";
-        file_ = SndfileHandle();
-        unlink(tempPath_.c_str());
-        throw std::runtime_error(path + ": " + why);
-    }
+    file_ = SndfileHandle(out_.fd(), false, SFM_WRITE, format, channels, sampleRate);
+    if (!file_ || file_.error() != SF_ERR_NO_ERROR)
+        throw std::runtime_error(path + ": " + (file_ ? file_.strError() : "cannot open for writing"));
     // Floats beyond full scale are clipped rather than wrapped in integer formats.
     file_.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
-}
-
-AtomicAudioWriter::~AtomicAudioWriter() {
-    if (!committed_) {
-        file_ = SndfileHandle();
-        unlink(tempPath_.c_str());
-    }
 }
 
 void AtomicAudioWriter::write(const float* interleaved, sf_count_t frames) {
@@ -62,11 +43,8 @@ void AtomicAudioWriter::write(const float* interleaved, sf_count_t frames) {
 }
 
 void AtomicAudioWriter::commit() {
-    file_.writeSync();
-    file_ = SndfileHandle();  // closes and finalises the header
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0)
-        throw std::runtime_error(path_ + ": cannot move the finished file into place");
-    committed_ = true;
+    file_ = SndfileHandle();  // finalises the header; the descriptor stays open for the commit
+    if (!out_.commit()) throw std::runtime_error(out_.error());
 }
 
 int chooseOutputFormat(const std::string& path, const std::optional<std::string>& container,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/AtomicFile.h"
+
 namespace host {
 
 // A readable audio file (WAV, AIFF, FLAC, ...), read in interleaved float blocks.
@@ -26,7 +28,6 @@ private:
 class AtomicAudioWriter {
 public:
     AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate);
-    ~AtomicAudioWriter();
     AtomicAudioWriter(const AtomicAudioWriter&) = delete;
     AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
 
@@ -35,9 +36,8 @@ public:
 
 private:
     std::string path_;
-    std::string tempPath_;
-    SndfileHandle file_;
-    bool committed_ = false;
+    zam::platform::AtomicFile out_;
+    SndfileHandle file_;  // declared after out_, so it is closed before an uncommitted file goes
 };
 
 // The libsndfile format for a container name ("wav", "aiff", "flac") and sample kind ("16",

@@ -1,7 +1,6 @@
 #include "host/GalleryCommand.h"
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "host/Bundle.h"
-#include "host/TempFile.h"
+#include "host/PngFile.h"
 #include "ui/FontFaces.h"
 #include "ui/Context.h"
 #include "ui/Drawing.h"
@@ -181,17 +180,6 @@ void drawRadioRows() {
     caption("VERTICAL", {960, y + 30});
 }
 
-cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length) {
-    int fd = *static_cast<int*>(closure);
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
-        data += n;
-        length -= static_cast<unsigned int>(n);
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 int runGallery(const std::string& outputPath, const std::optional<std::string>& bundlePath) {
@@ -218,15 +206,13 @@ int runGallery(const std::string& outputPath, const std::optional<std::string>& 
     }
     cairo_destroy(cr);
 
-    TempFile temp = createTempBeside(outputPath);
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFd, &temp.fd);
-    cairo_surface_destroy(surface);
-    bool ok = status == CAIRO_STATUS_SUCCESS && ::fsync(temp.fd) == 0;
-    ok = ::close(temp.fd) == 0 && ok;
-    if (!ok || std::rename(temp.path.c_str(), outputPath.c_str()) != 0) {
-        ::unlink(temp.path.c_str());
-        throw std::runtime_error(outputPath + ": cannot be written");
+    try {
+        writePngAtomically(surface, outputPath);
+    } catch (...) {
+        cairo_surface_destroy(surface);
+        throw;
     }
+    cairo_surface_destroy(surface);
     return 0;
 }
 

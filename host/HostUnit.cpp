@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "host/Properties.h"
+#include "host/ValueText.h"
 #include "platform/CFText.h"
 #include "platform/CoreFoundation.h"
 
@@ -219,9 +221,10 @@ void HostUnit::applySetting(const std::string& assignment) {
         }
         const auto v = parseNumber(valueText);
         if (!v) throw std::runtime_error("\"" + valueText + "\" is not a value of " + p.name);
-        if (*v < p.info.minValue || *v > p.info.maxValue)
-            throw std::runtime_error(p.name + " takes values from " + std::to_string(p.info.minValue) + " to " +
-                                     std::to_string(p.info.maxValue));
+        // NaN compares false with both bounds, so finiteness is asked for outright.
+        if (!std::isfinite(*v) || *v < p.info.minValue || *v > p.info.maxValue)
+            throw std::runtime_error(p.name + " takes values from " + shortNumber(p.info.minValue) + " to " +
+                                     shortNumber(p.info.maxValue) + ", not \"" + valueText + "\"");
         setParameter(p.id, static_cast<float>(*v));
         return;
     }

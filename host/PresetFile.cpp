@@ -1,17 +1,13 @@
 #include "host/PresetFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include "host/PropertyList.h"
 #include "host/StateIdentity.h"
-#include "host/TempFile.h"
+#include "platform/AtomicFile.h"
 
 namespace host {
 
@@ -46,21 +42,8 @@ SavedState readPresetFile(const std::string& path) {
 }
 
 void writePresetFile(const std::string& path, const SavedState& state) {
-    const std::string xml = serializePropertyList(state.get());
-    const TempFile temp = createTempBeside(path);
-    const int fd = temp.fd;
-    size_t written = 0;
-    while (written < xml.size()) {
-        const ssize_t n = ::write(fd, xml.data() + written, xml.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == xml.size() && fsync(fd) == 0;
-    close(fd);
-    if (!ok || std::rename(temp.path.c_str(), path.c_str()) != 0) {
-        unlink(temp.path.c_str());
-        throw std::runtime_error(path + ": cannot be written");
-    }
+    const std::string error = zam::platform::writeFileAtomically(path, serializePropertyList(state.get()));
+    if (!error.empty()) throw std::runtime_error(error);
 }
 
 SavedState copyState(const HostUnit& unit) {

@@ -1,7 +1,6 @@
 #include "host/SnapshotCommand.h"
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +9,8 @@
 
 #include "host/Bundle.h"
 #include "host/HostUnit.h"
+#include "host/PngFile.h"
 #include "host/SnapshotMeter.h"
-#include "host/TempFile.h"
 #include "panel/VelmoraPanel.h"
 #include "ui/BundleResources.h"
 #include "ui/Context.h"
@@ -19,28 +18,6 @@
 namespace host {
 
 namespace {
-
-cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length) {
-    const int fd = *static_cast<int*>(closure);
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
-        data += n;
-        length -= static_cast<unsigned int>(n);
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
-void writePngAtomically(cairo_surface_t* surface, const std::string& path) {
-    TempFile temp = createTempBeside(path);
-    bool ok = cairo_surface_write_to_png_stream(surface, writeToFd, &temp.fd) == CAIRO_STATUS_SUCCESS &&
-              ::fsync(temp.fd) == 0;
-    ok = ::close(temp.fd) == 0 && ok;
-    if (!ok || std::rename(temp.path.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.path.c_str());
-        throw std::runtime_error(path + ": cannot be written");
-    }
-}
 
 // One frame of the panel at its scale on a screen of the given backing factor.
 cairo_surface_t* renderFrame(zam::ui::PanelController& pc) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "host/EditorCommand.h"
+#include "host/ExitOnSignal.h"
 #include "host/GalleryCommand.h"
 #include "host/InfoCommand.h"
 #include "host/PresetCommand.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     editorCmd->add_option("--block", editor.block, "frames per render call")->capture_default_str();
 
     CLI11_PARSE(app, argc, argv);
+    host::exitCleanlyOnSignals();
 
     try {
         if (processCmd->parsed()) {

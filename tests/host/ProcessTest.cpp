@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -152,6 +153,20 @@ TEST_P(BadRunIsRefused, ExitsOneWithAMessageAndLeavesTheFolderAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadRunIsRefused, testing::ValuesIn(kBadRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProcessInput, AFifoIsRefusedWithoutWaitingForAWriter) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "in.wav").c_str(), 0644), 0);
+    RunOptions options;
+    options.seconds = 60;  // opening the FIFO to read would wait for a writer that never comes
+
+    const RunResult r = runVelmora({"process", dir / "in.wav", dir / "out.wav", "--quiet"}, options);
+
+    ASSERT_FALSE(r.timedOut) << "velmora waited on the input";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("in.wav: not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
+}
 
 }  // namespace
 }  // namespace hosttest

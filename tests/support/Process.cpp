@@ -49,10 +49,10 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-RunResult run(const std::vector<std::string>& argvIn, const RunOptions& options) {
+StartedProgram start(const std::vector<std::string>& argvIn, const RunOptions& options) {
     // Output goes to files of a folder of its own, so the test's folders stay as the program left them.
-    TempDir capture;
-    const std::string in = capture / "stdin", out = capture / "stdout", err = capture / "stderr";
+    auto capture = std::make_shared<TempDir>();
+    const std::string in = *capture / "stdin", out = *capture / "stdout", err = *capture / "stderr";
     writeBytes(in, options.stdinText);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -65,26 +65,33 @@ RunResult run(const std::vector<std::string>& argvIn, const RunOptions& options)
     const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
+    return StartedProgram{pid, capture, options.seconds};
+}
 
+RunResult finish(const StartedProgram& program) {
     RunResult r;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(program.seconds);
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        const pid_t done = waitpid(program.pid, &status, WNOHANG);
+        if (done == program.pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             r.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(program.pid, SIGKILL);
+            waitpid(program.pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // A crash shows as a negative signal number, never as a plain exit code.
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    r.out = readBytes(out);
-    r.err = readBytes(err);
+    r.out = readBytes(*program.capture / "stdout");
+    r.err = readBytes(*program.capture / "stderr");
     return r;
+}
+
+RunResult run(const std::vector<std::string>& argv, const RunOptions& options) {
+    return finish(start(argv, options));
 }
 
 TempDir::TempDir(const std::string& prefix) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,21 @@ struct RunOptions {
     std::string stdinText;
 };
 
-// Runs a program (found on PATH when the name has no slash), captures its output through files
-// of a folder of its own and waits for it.
+class TempDir;
+
+// A program started and not yet waited for.
+struct StartedProgram {
+    int pid = -1;
+    std::shared_ptr<TempDir> capture;  // where its output goes
+    double seconds = 0;
+};
+
+// Starts a program (found on PATH when the name has no slash) with its output going to files of
+// a folder of its own.
+StartedProgram start(const std::vector<std::string>& argv, const RunOptions& options = {});
+// Waits for it (killing it after its time is up) and collects its output.
+RunResult finish(const StartedProgram& program);
+// start() then finish().
 RunResult run(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // A fresh folder for one test, removed with everything in it afterwards.
