@@ -116,8 +116,11 @@ OSStatus AudioUnitBase::initialize() {
 }
 
 void AudioUnitBase::resetSelector() {
-    if (initialized) requestReset();
-    midiCount = 0;
+    // Until Initialize there is no render to race with.
+    if (initialized)
+        requestClear(PendingClear(kClearRunningState | kClearMidi));
+    else
+        midiCount = 0;
 }
 
 void AudioUnitBase::addPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,

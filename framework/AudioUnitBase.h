@@ -23,6 +23,8 @@ public:
         AudioUnitPropertyListenerProc proc;
         void* userData;
     };
+    // What Reset and turning bypass off leave for the render thread to clear.
+    enum PendingClear : unsigned { kClearRunningState = 1, kClearMidi = 2 };
     struct RenderNotifySlot {
         AURenderCallback proc = nullptr;
         void* refCon = nullptr;
@@ -65,7 +67,7 @@ public:
     OSStatus initialize();
     void uninitialize() { initialized = false; }
     void resetSelector();
-    void requestReset() { resetPending.store(true, std::memory_order_release); }
+    void requestClear(PendingClear what) { pendingClears.fetch_or(what, std::memory_order_release); }
 
     // Parameters and announcements.
     OSStatus setParameter(unsigned id, unsigned scope, unsigned element, float value,
@@ -140,8 +142,8 @@ public:
     bool initialized = false;
     std::atomic<bool> bypassed{false};
     // Set by Reset and by turning bypass off on whatever thread the host calls from; the render
-    // thread clears the running state at the start of its next render, so only it touches it.
-    std::atomic<bool> resetPending{false};
+    // thread carries them out at the start of its next render, so only it touches what they clear.
+    std::atomic<unsigned> pendingClears{0};
     std::atomic<UInt32> renderCount{0};
     UInt32 inPlace = 1;
     UInt32 offlineRender = 0;

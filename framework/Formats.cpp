@@ -58,8 +58,8 @@ void AudioUnitBase::allocateAndPrepare() {
     if (sidechainEnabled) sidechainBuffer.assign(size_t{maxFrames} * sidechainFormat.mChannelsPerFrame, 0.0f);
     sidechainCount = 0;
     prepare(outputFormat.mSampleRate, maxFrames, outCh);
-    // Not rendering now: the state is cleared here, and an earlier request is answered.
-    resetPending.store(false, std::memory_order_relaxed);
+    // Not rendering now: the state is cleared here, and an earlier request with it.
+    if (pendingClears.exchange(0, std::memory_order_acquire) & kClearMidi) midiCount = 0;
     reset();
 }
 

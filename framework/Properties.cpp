@@ -359,7 +359,7 @@ OSStatus AudioUnitBase::setMaxFrames(UInt32 frames) {
 OSStatus AudioUnitBase::setBypass(bool bypass) {
     if (bypass != bypassed.load()) {
         // Requested before bypass turns off, so the first render that processes again sees it.
-        if (!bypass && initialized) requestReset();
+        if (!bypass && initialized) requestClear(kClearRunningState);
         bypassed.exchange(bypass);
     }
     notify(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0);

@@ -60,8 +60,11 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
     // Bypass is read before the reset request: a render that sees bypass turned off also sees
     // the reset requested with it.
     const bool bypass = bypassed.load();
-    if (resetPending.load(std::memory_order_relaxed) && resetPending.exchange(false, std::memory_order_acquire))
-        reset();
+    if (pendingClears.load(std::memory_order_relaxed) != 0) {
+        const unsigned clears = pendingClears.exchange(0, std::memory_order_acquire);
+        if (clears & kClearRunningState) reset();
+        if (clears & kClearMidi) midiCount = 0;
+    }
 
     if (isInstrument) {
         for (UInt32 i = 0; i < channels; ++i) {

@@ -248,6 +248,12 @@ TEST(RenderMidi, EventsSplitTheBlockInStableOffsetOrder) {
     ASSERT_EQ(AudioUnitRender(t.unit, nullptr, &ts, 0, 0, list.get()), noErr);
     EXPECT_EQ(u.deliveredCount, 6u) << "zero frames still deliver";
     EXPECT_EQ(u.subBlockCount, 3u);
+
+    // Reset empties the queue on the render thread, before the next block.
+    MusicDeviceMIDIEvent(t.unit, 0x80, 10, 0, 10);
+    ASSERT_EQ(AudioUnitReset(t.unit, 0, 0), noErr);
+    ASSERT_EQ(AudioUnitRender(t.unit, nullptr, &ts, 0, 32, list.get()), noErr);
+    EXPECT_EQ(u.deliveredCount, 6u);
 }
 
 TEST(RenderInstrument, RendersWithoutInputAndInSubBlocks) {
