@@ -2,6 +2,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <functional>
 
 #include "tests/host/AudioFixtures.h"
@@ -166,6 +167,40 @@ TEST(ProcessInput, AFifoIsRefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("in.wav: not a regular file"), std::string::npos) << r.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// A float file from a broken recording: NaN and infinite samples are rendered as silence, and
+// the summary's meter is the reading of what was rendered.
+TEST(ProcessInput, NonFiniteSamplesRenderAsSilenceAndTheSummaryShowsTheRealMeter) {
+    TempDir dir;
+    Audio broken = noise(2, 48000, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    Audio zeroed = broken;
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (size_t i = 0; i < broken.samples.size(); i += 997) {
+        broken.samples[i] = bad[(i / 997) % 3];
+        zeroed.samples[i] = 0.0f;
+    }
+    writeAudio(dir / "broken.wav", broken);
+    writeAudio(dir / "zeroed.wav", zeroed);
+
+    const RunResult a = runVelmora({"process", dir / "broken.wav", dir / "a.wav", "--set", "COMP=8"});
+    const RunResult b = runVelmora({"process", dir / "zeroed.wav", dir / "b.wav", "--set", "COMP=8"});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+
+    const Audio out = readAudio(dir / "a.wav");
+    for (float x : out.samples) ASSERT_TRUE(std::isfinite(x));
+    EXPECT_EQ(out.samples, readAudio(dir / "b.wav").samples);
+    // Same reading, and a real one: noise through COMP 8 does not read 0 dB.
+    const std::string meterA = a.out.substr(a.out.find("meter"));
+    EXPECT_EQ(meterA, b.out.substr(b.out.find("meter")));
+    EXPECT_EQ(meterA.find("meter 0.00 dB"), std::string::npos) << meterA;
 }
 
 }  // namespace
