@@ -68,19 +68,26 @@ nlohmann::json lookup(const std::string& path, const std::string& key)
     return it == store.values.end() ? nlohmann::json() : *it;
 }
 
-// Applies one change; a null value removes the key.
-void change(const std::string& path, const std::string& key, const nlohmann::json& value)
+// Returns whether the values changed.
+bool applyTo(nlohmann::json& values, const SettingChange& change)
+{
+    const auto it = values.find(change.key);
+    if (change.value.is_null()) {
+        if (it == values.end()) return false;
+        values.erase(it);
+        return true;
+    }
+    if (it != values.end() && *it == change.value) return false;
+    values[change.key] = change.value;
+    return true;
+}
+
+void change(const std::string& path, const std::vector<SettingChange>& changes)
 {
     auto apply = [&](nlohmann::json& values) {
-        const auto it = values.find(key);
-        if (value.is_null()) {
-            if (it == values.end()) return false;
-            values.erase(it);
-            return true;
-        }
-        if (it != values.end() && *it == value) return false;
-        values[key] = value;
-        return true;
+        bool changed = false;
+        for (const SettingChange& one : changes) changed = applyTo(values, one) || changed;
+        return changed;
     };
 
     Store& store = storeFor(path);
@@ -138,8 +145,10 @@ void Settings::setDouble(const std::string& key, double value) { set(key, value)
 
 void Settings::setString(const std::string& key, const std::string& value) { set(key, value); }
 
-void Settings::set(const std::string& key, const nlohmann::json& value) { change(path_, key, value); }
+void Settings::set(const std::string& key, const nlohmann::json& value) { apply({{key, value}}); }
 
-void Settings::remove(const std::string& key) { change(path_, key, nullptr); }
+void Settings::remove(const std::string& key) { apply({{key, nullptr}}); }
+
+void Settings::apply(const std::vector<SettingChange>& changes) { change(path_, changes); }
 
 }  // namespace zam::ui

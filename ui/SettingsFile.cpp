@@ -3,6 +3,7 @@
 #include "ui/JsonText.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,8 +15,12 @@ namespace zam::ui {
 
 namespace {
 
-// Far beyond any real preferences file; a larger one is treated as damaged.
-constexpr off_t kMaxFileSize = 16 << 20;
+// Far beyond any real preferences file; a larger one is treated as damaged, and a change that
+// would make the file larger is not written.
+constexpr off_t kMaxFileSize = 1 << 20;
+
+// As the kernel bounds a chain of links; a longer one is most likely a loop.
+constexpr int kMaxLinkHops = 40;
 
 class Fd {
 public:
@@ -114,12 +119,35 @@ bool moveAside(const std::string& path)
     return false;
 }
 
-bool replaceFile(const std::string& path, const std::string& text)
+// The file a chain of symbolic links ends at, so that a write replaces that file and leaves the
+// links in place; the path itself when it is no link; "" when the chain cannot be followed.
+std::string linkTarget(std::string path)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+        if (n < 0) return errno == EINVAL || errno == ENOENT ? path : std::string();
+        if (n == 0 || static_cast<std::size_t>(n) == sizeof text) return {};
+        const std::string target(text, static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+    }
+    return {};
+}
+
+// The permissions a replacement keeps: the user's choice for an existing file, private otherwise.
+mode_t permissionsFor(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0600;
+}
+
+bool replaceFile(const std::string& path, const std::string& text, mode_t permissions)
 {
     std::string temp = path + ".tmp-XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
-    const bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+    const bool written = ::fchmod(fd.get(), permissions) == 0 && writeAll(fd.get(), text) &&
+                         ::fsync(fd.get()) == 0 &&
                          ::close(fd.release()) == 0 && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(temp.c_str());
@@ -164,32 +192,47 @@ std::optional<FileStamp> stampSettingsFile(const std::string& path)
 
 SettingsSnapshot readSettingsFile(const std::string& path)
 {
+    using State = SettingsSnapshot::State;
     SettingsSnapshot snapshot;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        snapshot.state = errno == ENOENT ? SettingsSnapshot::State::Missing
-                                         : SettingsSnapshot::State::Unreadable;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        snapshot.state = errno == ENOENT ? State::Missing : State::Unreadable;
         return snapshot;
     }
-    struct stat st {};
+    snapshot.stamp = stampOf(st);
+    // Opening a FIFO or a device for reading can wait forever or act on the device.
+    if (!S_ISREG(st.st_mode)) {
+        snapshot.state = State::Unreadable;
+        return snapshot;
+    }
+    if (st.st_size > kMaxFileSize) {
+        snapshot.state = State::Corrupt;
+        return snapshot;
+    }
+    // Non-blocking, in case a FIFO has taken the file's place since the check.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) {
+        snapshot.state = errno == ENOENT ? State::Missing : State::Unreadable;
+        return snapshot;
+    }
     std::string text;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd.get(), text)) {
-        snapshot.state = SettingsSnapshot::State::Unreadable;
+        snapshot.state = State::Unreadable;
         return snapshot;
     }
     snapshot.stamp = stampOf(st);
     // An empty file holds nothing worth keeping aside.
     if (text.empty()) {
-        snapshot.state = SettingsSnapshot::State::Valid;
+        snapshot.state = State::Valid;
         return snapshot;
     }
     std::optional<nlohmann::json> values;
     if (text.size() <= static_cast<std::size_t>(kMaxFileSize)) values = parseJson(text);
     if (!values || !values->is_object()) {
-        snapshot.state = SettingsSnapshot::State::Corrupt;
+        snapshot.state = State::Corrupt;
         return snapshot;
     }
-    snapshot.state = SettingsSnapshot::State::Valid;
+    snapshot.state = State::Valid;
     snapshot.values = std::move(*values);
     return snapshot;
 }
@@ -199,13 +242,18 @@ std::optional<SettingsSnapshot> updateSettingsFile(
 {
     FolderLock lock(path);
     if (!lock.held()) return std::nullopt;
+    const std::string target = linkTarget(path);
+    if (target.empty()) return std::nullopt;
 
-    SettingsSnapshot current = readSettingsFile(path);
+    SettingsSnapshot current = readSettingsFile(target);
     // Writing over a file we could not read would destroy it.
     if (current.state == SettingsSnapshot::State::Unreadable) return std::nullopt;
     if (!change(current.values)) return current;
-    if (current.state == SettingsSnapshot::State::Corrupt && !moveAside(path)) return std::nullopt;
-    if (!replaceFile(path, dumpJson(current.values))) return std::nullopt;
+    const std::string text = dumpJson(current.values);
+    if (text.size() > static_cast<std::size_t>(kMaxFileSize)) return std::nullopt;
+    const mode_t permissions = permissionsFor(target);
+    if (current.state == SettingsSnapshot::State::Corrupt && !moveAside(target)) return std::nullopt;
+    if (!replaceFile(target, text, permissions)) return std::nullopt;
 
     current.state = SettingsSnapshot::State::Valid;
     current.stamp = stampSettingsFile(path);

@@ -30,14 +30,18 @@ struct SettingsSnapshot {
 
 std::optional<FileStamp> stampSettingsFile(const std::string& path);
 
-// Never throws. A file that is not a JSON object reads as Corrupt with no values.
+// Never throws. A file that is not a JSON object, or larger than 1 MiB, reads as Corrupt with
+// no values; anything but a regular file (a FIFO, device or socket) reads as Unreadable without
+// being opened.
 SettingsSnapshot readSettingsFile(const std::string& path);
 
 // Applies one change to the file under an exclusive flock on "<path>.lock": re-reads the file,
 // calls change on its values (change returns false when it altered nothing, and then nothing
 // is written), moves a corrupt file aside to "<path>.corrupt-<UTC time>", writes a temporary
-// file in the same folder, fsyncs it and renames it over the file. Returns what the file now
-// holds, or nothing when it could not be written (the file is then left as it was).
+// file in the same folder with the file's permissions, fsyncs it and renames it over the file.
+// When the path is a symbolic link, all of this happens to the file the link leads to and the
+// link stays. Returns what the file now holds, or nothing when it could not be written (the
+// file is then left as it was): an Unreadable file, or values that would exceed 1 MiB.
 std::optional<SettingsSnapshot> updateSettingsFile(
     const std::string& path, const std::function<bool(nlohmann::json&)>& change);
 

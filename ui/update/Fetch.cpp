@@ -64,6 +64,11 @@ std::optional<std::string> get(const std::string& url, std::chrono::milliseconds
 
     if (curl_easy_perform(h) != CURLE_OK || body.overflow || body.bytes.empty())
         return std::nullopt;
+    // An error page, or a redirect left over, may well carry JSON; it is not the manifest.
+    long status = 0;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 ||
+        status > 299)
+        return std::nullopt;
     return std::move(body.bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/JsonText.h"
 #include "ui/Settings.h"
+#include "ui/update/Fetch.h"
 
 namespace zam::ui::update {
 
@@ -15,7 +16,10 @@ std::optional<Manifest> parseManifest(std::string_view body)
 
     Manifest manifest;
     manifest.version = version->get<std::string>();
-    if (const auto url = object.find("url"); url != object.end()) manifest.url = *url;
+    if (const auto url = object.find("url"); url != object.end() && !url->is_null()) {
+        manifest.hasUrl = true;
+        if (url->is_string()) manifest.url = checkedUrl(url->get<std::string>());
+    }
     if (const auto plugins = object.find("plugins"); plugins != object.end())
         manifest.plugins = *plugins;
     return manifest;
@@ -23,13 +27,14 @@ std::optional<Manifest> parseManifest(std::string_view body)
 
 void storeManifest(Settings& settings, const Manifest& manifest, double secondsSince2001)
 {
-    settings.setString(kLatestKey, manifest.version);
-    if (manifest.url.is_string()) settings.setString(kUrlKey, manifest.url.get<std::string>());
-    if (manifest.plugins.is_object())
-        settings.set(kPluginsKey, manifest.plugins);
-    else
-        settings.remove(kPluginsKey);
-    settings.setDouble(kCheckedAtKey, secondsSince2001);
+    std::vector<SettingChange> changes = {
+        {kLatestKey, manifest.version},
+        {kPluginsKey, manifest.plugins.is_object() ? manifest.plugins : nlohmann::json()},
+        {kCheckedAtKey, secondsSince2001},
+    };
+    if (manifest.hasUrl)
+        changes.push_back({kUrlKey, manifest.url ? nlohmann::json(*manifest.url) : nlohmann::json()});
+    settings.apply(changes);
 }
 
 }  // namespace zam::ui::update

@@ -17,19 +17,24 @@ inline constexpr const char* kUrlKey = "ZAMBRO.update.url";
 inline constexpr const char* kPluginsKey = "ZAMBRO.update.plugins";
 inline constexpr const char* kCheckedAtKey = "ZAMBRO.update.checkedAt";
 
-// What a manifest carries; "url" and "plugins" as found (any JSON type, null when absent).
+// What a manifest carries.
 struct Manifest {
     std::string version;
-    nlohmann::json url;
-    nlohmann::json plugins;
+    // Whether the manifest has a non-null "url" member, and that member in normal form when it
+    // is an http or https URL (nothing for any other value).
+    bool hasUrl = false;
+    std::optional<std::string> url;
+    nlohmann::json plugins;  // as found: any JSON type, null when absent
 };
 
 // A manifest from a downloaded body: nothing unless the body is a JSON object whose "version"
-// is a string. Never throws.
+// is a string. Never throws. Does all the parsing, so that storing needs none.
 std::optional<Manifest> parseManifest(std::string_view body);
 
-// Records a successful check: the version, the url when a string, the plugins object (or
-// removes it, which turns the throttle off) and the time of storing.
+// Records a successful check as one change of the settings: the version, the plugins object
+// (or removes it, which turns the throttle off), the time of storing, and the url when it is
+// usable. A manifest whose url is unusable removes the stored one, which belongs to an older
+// version; a manifest without url leaves it.
 void storeManifest(Settings& settings, const Manifest& manifest, double secondsSince2001);
 
 }  // namespace zam::ui::update

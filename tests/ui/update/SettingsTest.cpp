@@ -2,11 +2,16 @@
 
 #include "tests/ui/update/TempFolder.h"
 #include "ui/Settings.h"
+#include "ui/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <climits>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,7 +23,9 @@ using zam::test::namesStartingWith;
 using zam::test::readFile;
 using zam::test::TempFolder;
 using zam::test::writeFile;
+using zam::ui::readSettingsFile;
 using zam::ui::Settings;
+using zam::ui::SettingsSnapshot;
 
 json fileValues(const std::string& path) { return json::parse(readFile(path)); }
 
@@ -26,6 +33,35 @@ ino_t inodeOf(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+mode_t linkModeOf(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+std::string linkText(const std::string& path)
+{
+    char text[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), text, sizeof text);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+void makeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+
+void makeDeviceLink(const std::string& path) { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); }
+
+void makeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);  // the socket file stays
 }
 
 TEST(Settings, MissingFileAndKeysReadAsNothingWithoutCreatingTheFile)
@@ -128,6 +164,7 @@ TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
         {"invalid UTF-8", "{\"a\": \"\xff\xfe\"}", true},
         {"nested too deep", "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}", true},
         {"binary", std::string("\0\x01\x02{", 4), true},
+        {"larger than 1 MiB", R"({"a":true,"pad":")" + std::string(1100000, 'x') + "\"}", true},
         {"empty", "", false},
     };
     for (const Case& c : cases) {
@@ -141,14 +178,14 @@ TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
         EXPECT_EQ(settings.getDouble("ZAMBRO.velmora.uiScale"), 0.0);
         EXPECT_TRUE(settings.get("a").is_null());
         settings.remove("a");  // changes nothing, so writes nothing
-        EXPECT_EQ(readFile(path), c.contents);
+        EXPECT_TRUE(readFile(path) == c.contents);
 
         settings.setBool("ZAMBRO.velmora.drawerOpen", true);
         EXPECT_EQ(fileValues(path), json({{"ZAMBRO.velmora.drawerOpen", true}}));
         const auto aside = namesStartingWith(folder.path(), "host.json.corrupt-");
         ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
         if (c.keptAside) {
-            EXPECT_EQ(readFile(folder / aside[0]), c.contents);
+            EXPECT_TRUE(readFile(folder / aside[0]) == c.contents);
         }
 
         // Kept aside once; a second corruption is kept beside the first, not over it.
@@ -160,6 +197,125 @@ TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
         EXPECT_EQ(namesStartingWith(folder.path(), "host.json.corrupt-").size(),
                   2 * aside.size());
     }
+}
+
+TEST(Settings, FifosDevicesAndSocketsAreNeitherWaitedOnNorReplaced)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const std::string&);
+        bool waitsForWriter;  // when opened for reading
+    };
+    const Case cases[] = {
+        {"FIFO", makeFifo, true},
+        {"link to a device", makeDeviceLink, false},
+        {"socket", makeSocket, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "host.json";
+        c.make(path);
+        const mode_t type = linkModeOf(path) & S_IFMT;
+
+        std::atomic<bool> done{false};
+        SettingsSnapshot::State state = SettingsSnapshot::State::Valid;
+        json before, after;
+        std::thread editor([&] {
+            Settings settings(path);
+            before = settings.get("a");
+            settings.setString("a", "v");  // kept in memory only
+            after = settings.get("a");
+            state = readSettingsFile(path).state;
+            done.store(true);
+        });
+        // A FIFO opened for reading waits for a writer: offer one, so a reader that waits is
+        // released and counted instead of hanging the test.
+        int writersTaken = 0;
+        while (!done.load()) {
+            if (!c.waitsForWriter) continue;
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++writersTaken;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        editor.join();
+
+        EXPECT_EQ(writersTaken, 0) << "the settings file was opened and waited on";
+        EXPECT_TRUE(before.is_null());
+        EXPECT_EQ(after, json("v"));
+        EXPECT_EQ(state, SettingsSnapshot::State::Unreadable);
+        EXPECT_EQ(linkModeOf(path) & S_IFMT, type);
+        EXPECT_EQ(namesStartingWith(folder.path(), ""),
+                  (std::vector<std::string>{"host.json", "host.json.lock"}));
+    }
+}
+
+TEST(Settings, WritesGoThroughALinkToItsTarget)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;  // of the target; nothing: no target yet
+        mode_t mode;                           // of the target, before and after
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"existing target", R"({"kept":true})", 0644, false},
+        {"private target", R"({"kept":true})", 0600, false},
+        {"missing target", std::nullopt, 0600, false},
+        {"corrupt target", "not JSON", 0640, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_EQ(mkdir((folder / "config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((folder / "dotfiles").c_str(), 0700), 0);
+        const std::string target = folder / "dotfiles/velmora.json";
+        const std::string link = folder / "config/host.json";
+        if (c.contents) {
+            writeFile(target, *c.contents);
+            ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        }
+        // A relative link through a second link, as dotfile managers make them.
+        ASSERT_EQ(symlink("../dotfiles/velmora.json", (folder / "config/middle.json").c_str()), 0);
+        ASSERT_EQ(symlink("middle.json", link.c_str()), 0);
+
+        Settings settings(link);
+        settings.setBool("ZAMBRO.velmora.drawerOpen", true);
+
+        json expected = {{"ZAMBRO.velmora.drawerOpen", true}};
+        if (c.contents && !c.keptAside) expected["kept"] = true;
+        EXPECT_TRUE(S_ISLNK(linkModeOf(link)));
+        EXPECT_EQ(linkText(link), "middle.json");
+        EXPECT_TRUE(S_ISLNK(linkModeOf(folder / "config/middle.json")));
+        ASSERT_TRUE(S_ISREG(linkModeOf(target)));
+        EXPECT_EQ(linkModeOf(target) & 07777, c.mode);
+        EXPECT_EQ(fileValues(target), expected);
+        EXPECT_EQ(Settings(link).get("ZAMBRO.velmora.drawerOpen"), true);
+        EXPECT_EQ(namesStartingWith(folder / "config", ""),
+                  (std::vector<std::string>{"host.json", "host.json.lock", "middle.json"}));
+        const auto aside = namesStartingWith(folder / "dotfiles", "velmora.json.corrupt-");
+        ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(readFile(folder / ("dotfiles/" + aside[0])), *c.contents);
+        }
+        EXPECT_EQ(namesStartingWith(folder / "dotfiles", "").size(), 1 + aside.size());
+    }
+}
+
+TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory)
+{
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    writeFile(path, R"({"kept":true})");
+    Settings settings(path);
+    const std::string huge(1100000, 'x');
+    settings.setString("huge", huge);
+    EXPECT_EQ(readFile(path).size(), 13u) << "the file was replaced";
+    EXPECT_TRUE(settings.getString("huge") == huge);
+    EXPECT_TRUE(settings.getBool("kept"));
 }
 
 TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile)

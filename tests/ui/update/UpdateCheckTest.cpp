@@ -137,25 +137,32 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
 {
     const json oldPlugins = {{"old", true}};
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string manifest = R"({"version":"4","url":"https://new.example/get"})";
+    const std::optional<std::string> oldUrl = "https://old.example/dl";
     struct Case {
         const char* name;
         int status;
         std::string body;
         bool stored;
         std::string latest = {};  // expected after a stored check
-        std::string url = {};
+        std::optional<std::string> url = {};
         json plugins = nullptr;
     };
     const Case cases[] = {
-        {"only a string version", 200, R"({"version":"1.2.3"})", true, "1.2.3", "https://old.example/dl",
-         nullptr},
+        {"only a string version", 200, R"({"version":"1.2.3"})", true, "1.2.3", oldUrl, nullptr},
         {"every member", 200,
          R"({"version":"2.0","url":"https://zambro.example/get","plugins":{"velmora":{"version":"2.0"}},"other":1})",
          true, "2.0", "https://zambro.example/get", {{"velmora", {{"version", "2.0"}}}}},
-        {"url and plugins of other types", 200, R"({"version":"3","url":7,"plugins":[1]})", true, "3",
-         "https://old.example/dl", nullptr},
-        {"HTTP status is not examined", 500, R"({"version":"4"})", true, "4", "https://old.example/dl",
-         nullptr},
+        {"plain http url", 200, R"({"version":"2.1","url":"http://zambro.example/get"})", true, "2.1",
+         "http://zambro.example/get"},
+        {"script url", 200, R"j({"version":"2.2","url":"javascript:alert(1)"})j", true, "2.2"},
+        {"file url", 200, R"({"version":"2.3","url":"file:///etc/passwd"})", true, "2.3"},
+        {"ftp url", 200, R"({"version":"2.4","url":"ftp://x"})", true, "2.4"},
+        {"url and plugins of other types", 200, R"({"version":"3","url":7,"plugins":[1]})", true, "3"},
+        {"other success status", 203, manifest, true, "4", "https://new.example/get"},
+        {"server error with a manifest body", 500, manifest, false},
+        {"not found with a manifest body", 404, manifest, false},
+        {"redirect that leads nowhere", 302, manifest, false},
         {"version as number", 200, R"({"version":5,"url":"https://new.example","plugins":{}})", false},
         {"no version", 200, R"({"url":"https://new.example"})", false},
         {"top level array", 200, R"([{"version":"1"}])", false},
@@ -190,7 +197,7 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
         } else {
             EXPECT_EQ(completedChecks(), 0);
             EXPECT_EQ(settings().getString(kLatest), "0.9");
-            EXPECT_EQ(settings().getString(kUrl), "https://old.example/dl");
+            EXPECT_EQ(settings().getString(kUrl), oldUrl);
             EXPECT_EQ(settings().get(kPlugins), oldPlugins);
             EXPECT_EQ(settings().getDouble(kCheckedAt), 100.0);
         }
