@@ -91,29 +91,50 @@ bool AtomicFile::fail(const std::string& why) {
 
 bool AtomicFile::failWithErrno(const std::string& what) { return fail(what + " (" + std::strerror(errno) + ")"); }
 
-bool AtomicFile::open(const std::string& path) {
-    if (path.empty()) return fail("no file named");
-    // Links are followed by hand so the temporary file lands beside the file the rename replaces.
+LinkTarget followLinks(const std::string& path) {
+    LinkTarget found;
     std::string target = path;
-    struct stat st {};
-    bool exists = false;
     for (int links = 0;; ++links) {
-        if (::lstat(target.c_str(), &st) != 0) {
-            if (errno != ENOENT) return failWithErrno("cannot create a file in its folder");
+        if (::lstat(target.c_str(), &found.status) != 0) {
+            if (errno != ENOENT) {
+                found.error = std::string("cannot create a file in its folder (") + std::strerror(errno) + ")";
+                return found;
+            }
             break;
         }
-        if (!S_ISLNK(st.st_mode)) {
-            exists = true;
+        if (!S_ISLNK(found.status.st_mode)) {
+            found.exists = true;
             break;
         }
-        if (links == kMostLinks) return fail("too many levels of symbolic links");
+        if (links == kMostLinks) {
+            found.error = "too many levels of symbolic links";
+            return found;
+        }
         char text[PATH_MAX];
         const ssize_t n = ::readlink(target.c_str(), text, sizeof text);
-        if (n < 0) return failWithErrno("cannot read the link");
-        if (n == 0 || n == static_cast<ssize_t>(sizeof text)) return fail("a link with no usable target");
+        if (n < 0) {
+            found.error = std::string("cannot read the link (") + std::strerror(errno) + ")";
+            return found;
+        }
+        if (n == 0 || n == static_cast<ssize_t>(sizeof text)) {
+            found.error = "a link with no usable target";
+            return found;
+        }
         const std::string link(text, static_cast<size_t>(n));
         target = link[0] == '/' ? link : folderOf(target) + "/" + link;
     }
+    found.path = target;
+    return found;
+}
+
+bool AtomicFile::open(const std::string& path) {
+    if (path.empty()) return fail("no file named");
+    // Links are followed by hand so the temporary file lands beside the file the rename replaces.
+    const LinkTarget found = followLinks(path);
+    if (!found.error.empty()) return fail(found.error);
+    const std::string& target = found.path;
+    const struct stat& st = found.status;
+    const bool exists = found.exists;
     // Never opened: opening a FIFO for writing waits for a reader, and a device is no file.
     if (exists && !S_ISREG(st.st_mode)) return fail(std::string("not a regular file (it is ") + kindOf(st.st_mode) + ")");
     targetName_ = nameOf(target);

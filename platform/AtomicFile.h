@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace zam::platform {
 
@@ -52,6 +53,15 @@ private:
     int slot_ = -1;
     std::string error_;
 };
+
+// Where a chain of symbolic links ends: the file a write through `path` replaces.
+struct LinkTarget {
+    std::string path;    // empty when error is set
+    bool exists = false;  // and then status describes it (never a link)
+    struct stat status {};
+    std::string error;
+};
+LinkTarget followLinks(const std::string& path);
 
 // Writes `bytes` as the whole content of `path` through an AtomicFile. Returns an empty text on
 // success, else the reason.

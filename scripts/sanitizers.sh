@@ -38,13 +38,17 @@ fuzz() {
   # Instrumented shared libraries take the sanitizer runtime from the fuzzer executable, so
   # their undefined sanitizer symbols are allowed (linked last, after the platform's own flags).
   CC=clang CXX=clang++ configure "$dir" "$flags" -DVELMORA_FUZZ=ON -DCMAKE_CXX_STANDARD_LIBRARIES="-Wl,-z,undefs"
-  cmake --build "$dir" --parallel "$jobs" --target fuzz_classinfo fuzz_preset fuzz_properties velmora_fuzz_seeds
+  local names=(classinfo preset properties render lv2_state cli_value settings_json) failed=0 name
+  # Tools that run during the build (the artwork generator's font stack) are not under test.
+  # shellcheck disable=SC2046
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" --parallel "$jobs" --target $(printf 'fuzz_%s ' "${names[@]}") \
+    velmora_fuzz_seeds
   rm -rf "$dir/seeds"
   "$dir/tests/fuzz/velmora_fuzz_seeds" "$dir/seeds"
   mkdir -p "$dir/findings"
 
-  # All three at once; a finding stops its fuzzer with a non-zero exit and an input in findings/.
-  local pids=() names=(classinfo preset properties) failed=0 name
+  # All at once; a finding stops its fuzzer with a non-zero exit and an input in findings/.
+  local pids=()
   for name in "${names[@]}"; do
     mkdir -p "$dir/corpus/$name"
     "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \

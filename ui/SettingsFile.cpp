@@ -1,5 +1,6 @@
 #include "ui/SettingsFile.h"
 
+#include "platform/AtomicFile.h"
 #include "ui/JsonText.h"
 
 #include <cerrno>
@@ -20,7 +21,6 @@ namespace {
 constexpr off_t kMaxFileSize = 1 << 20;
 
 // As the kernel bounds a chain of links; a longer one is most likely a loop.
-constexpr int kMaxLinkHops = 40;
 
 class Fd {
 public:
@@ -56,33 +56,6 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncFolder(const std::string& path)
-{
-    Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
-}
-
 std::string utcStamp()
 {
     const std::time_t now = std::time(nullptr);
@@ -108,53 +81,19 @@ bool renameNoReplace(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool moveAside(const std::string& path)
+// Keeps a damaged file under another name. A second link to it leaves the file itself in place,
+// so its replacement keeps its mode and owner; where links are not to be had it is renamed.
+bool keepAside(const std::string& path)
 {
     const std::string base = path + ".corrupt-" + utcStamp();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        if (::link(path.c_str(), target.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
         if (renameNoReplace(path, target)) return true;
         if (errno != EEXIST) return false;
     }
     return false;
-}
-
-// The file a chain of symbolic links ends at, so that a write replaces that file and leaves the
-// links in place; the path itself when it is no link; "" when the chain cannot be followed.
-std::string linkTarget(std::string path)
-{
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        char text[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
-        if (n < 0) return errno == EINVAL || errno == ENOENT ? path : std::string();
-        if (n == 0 || static_cast<std::size_t>(n) == sizeof text) return {};
-        const std::string target(text, static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-    }
-    return {};
-}
-
-// The permissions a replacement keeps: the user's choice for an existing file, private otherwise.
-mode_t permissionsFor(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0600;
-}
-
-bool replaceFile(const std::string& path, const std::string& text, mode_t permissions)
-{
-    std::string temp = path + ".tmp-XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.valid()) return false;
-    const bool written = ::fchmod(fd.get(), permissions) == 0 && writeAll(fd.get(), text) &&
-                         ::fsync(fd.get()) == 0 &&
-                         ::close(fd.release()) == 0 && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(path);
-    return true;
 }
 
 class FolderLock {
@@ -242,18 +181,18 @@ std::optional<SettingsSnapshot> updateSettingsFile(
 {
     FolderLock lock(path);
     if (!lock.held()) return std::nullopt;
-    const std::string target = linkTarget(path);
-    if (target.empty()) return std::nullopt;
+    // Links are written through: the file at the end of the chain is read, kept aside and replaced.
+    const platform::LinkTarget target = platform::followLinks(path);
+    if (!target.error.empty()) return std::nullopt;
 
-    SettingsSnapshot current = readSettingsFile(target);
+    SettingsSnapshot current = readSettingsFile(target.path);
     // Writing over a file we could not read would destroy it.
     if (current.state == SettingsSnapshot::State::Unreadable) return std::nullopt;
     if (!change(current.values)) return current;
     const std::string text = dumpJson(current.values);
     if (text.size() > static_cast<std::size_t>(kMaxFileSize)) return std::nullopt;
-    const mode_t permissions = permissionsFor(target);
-    if (current.state == SettingsSnapshot::State::Corrupt && !moveAside(target)) return std::nullopt;
-    if (!replaceFile(target, text, permissions)) return std::nullopt;
+    if (current.state == SettingsSnapshot::State::Corrupt && !keepAside(target.path)) return std::nullopt;
+    if (!platform::writeFileAtomically(target.path, text).empty()) return std::nullopt;
 
     current.state = SettingsSnapshot::State::Valid;
     current.stamp = stampSettingsFile(path);

@@ -37,10 +37,10 @@ SettingsSnapshot readSettingsFile(const std::string& path);
 
 // Applies one change to the file under an exclusive flock on "<path>.lock": re-reads the file,
 // calls change on its values (change returns false when it altered nothing, and then nothing
-// is written), moves a corrupt file aside to "<path>.corrupt-<UTC time>", writes a temporary
-// file in the same folder with the file's permissions, fsyncs it and renames it over the file.
-// When the path is a symbolic link, all of this happens to the file the link leads to and the
-// link stays. Returns what the file now holds, or nothing when it could not be written (the
+// is written), keeps a corrupt file aside as "<path>.corrupt-<UTC time>", and replaces the file
+// atomically (platform/AtomicFile.h: a new file gets the umask's mode, a replaced one keeps its
+// own). When the path is a symbolic link, all of this happens to the file the link leads to and
+// the link stays. Returns what the file now holds, or nothing when it could not be written (the
 // file is then left as it was): an Unreadable file, or values that would exceed 1 MiB.
 std::optional<SettingsSnapshot> updateSettingsFile(
     const std::string& path, const std::function<bool(nlohmann::json&)>& change);

@@ -1,5 +1,7 @@
 // Writes the fuzzers' starting inputs: velmora_fuzz_seeds DIR makes DIR/classinfo,
-// DIR/preset and DIR/properties. Every seed is built here, in each fuzzer's input format.
+// DIR/preset, DIR/properties, DIR/render, DIR/lv2_state, DIR/cli_value and
+// DIR/settings_json. Every seed is built here, in each fuzzer's input format.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +144,89 @@ void propertySeeds(const fs::path& dir) {
     write(dir, "session", session);
 }
 
+// Render fuzzer operations: 0 set a parameter, 1 render a block, 2 bypass, 3 Reset.
+void renderBlock(Bytes& b, uint16_t frames, uint8_t level, std::initializer_list<std::array<uint8_t, 4>> specials) {
+    b.insert(b.end(), {1, static_cast<uint8_t>(frames), static_cast<uint8_t>(frames >> 8), 7, 0, level,
+                       static_cast<uint8_t>(specials.size())});
+    // where (run length and channel), position (two bytes), kind of value
+    for (const auto& s : specials) b.insert(b.end(), s.begin(), s.end());
+}
+
+void renderSeeds(const fs::path& dir) {
+    Bytes plain{2};  // 48 kHz stereo
+    for (int i = 0; i < 4; ++i) renderBlock(plain, 511, 40, {});
+    write(dir, "plain", plain);
+
+    // NaN, infinities, subnormals and huge values between ordinary blocks, then settings moving.
+    Bytes broken{1};  // 44.1 kHz stereo
+    renderBlock(broken, 511, 40, {{0, 10, 0, 0}, {8, 20, 0, 1}, {3, 30, 0, 2}, {9, 200, 1, 3}});
+    renderBlock(broken, 255, 40, {{7, 0, 0, 4}, {15, 100, 0, 5}});
+    broken.insert(broken.end(), {0, 5, 0, 0, 0, 0x20, 0x41});  // COMP 10
+    renderBlock(broken, 1023, 60, {{1, 5, 0, 8}});
+    broken.insert(broken.end(), {2, 1});  // bypass on
+    renderBlock(broken, 64, 40, {{0, 3, 0, 0}});
+    broken.insert(broken.end(), {2, 0, 3});  // bypass off, Reset
+    renderBlock(broken, 300, 40, {});
+    write(dir, "broken-source", broken);
+
+    Bytes mono{static_cast<uint8_t>(8 | 6)};  // 192 kHz mono
+    mono.insert(mono.end(), {0, 1, 0, 0, 0, 0x80, 0x3F});  // MODE MID
+    renderBlock(mono, 7, 10, {{0, 0, 0, 1}});
+    renderBlock(mono, 1000, 10, {});
+    write(dir, "mono-192k", mono);
+}
+
+// LV2 states as the plug-in saves them: the parameter data and name of every factory preset,
+// and one without its name's terminating zero.
+void lv2StateSeeds(const fs::path& dir) {
+    ProductUnit unit;
+    for (SInt32 number = 0; number < 11; ++number) {
+        AUPreset preset{number, nullptr};
+        CFPropertyListRef list = nullptr;
+        UInt32 size = sizeof list;
+        if (AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
+                                 sizeof preset) != noErr ||
+            AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &list, &size) != noErr)
+            continue;
+        const auto info = static_cast<CFDictionaryRef>(list);
+        const auto data = static_cast<CFDataRef>(CFDictionaryGetValue(info, CFSTR("data")));
+        const auto name = static_cast<CFStringRef>(CFDictionaryGetValue(info, CFSTR("name")));
+        char text[256] = {};
+        CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
+        const auto length = static_cast<uint16_t>(CFDataGetLength(data));
+        const uint8_t flags = number == 3 ? 0x0F : 0x1F;
+        Bytes b{flags, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+        b.insert(b.end(), CFDataGetBytePtr(data), CFDataGetBytePtr(data) + length);
+        b.insert(b.end(), text, text + std::strlen(text));
+        write(dir, "preset-" + std::to_string(number), b);
+        CFRelease(list);
+    }
+}
+
+void cliValueSeeds(const fs::path& dir) {
+    const std::string lines[] = {
+        "COMP=7\nMODE=MID\nHIGH FREQ=9 kHz\nLEVEL=-3 dB\nCARTRIDGE=stressor",
+        "COMP=nan\nLEVEL=inf\nLEVEL IN=1e999\nDRY=\n=\nMETER=1\nPOWER",
+        " low freq = 120 hz \nWET=0x1p3\nLEVEL=-15.000001\nMID FREQ=3",
+    };
+    for (size_t i = 0; i < std::size(lines); ++i)
+        write(dir, "settings-" + std::to_string(i), Bytes(lines[i].begin(), lines[i].end()));
+}
+
+// A use byte (even: a downloaded manifest, odd: a settings file), then the text.
+void settingsJsonSeeds(const fs::path& dir) {
+    const std::string texts[] = {
+        std::string(1, '\0') + R"({"version":"1.2.0","url":"https://zambro.example/v","plugins":{"velmora":"1.2.0"}})",
+        std::string(1, '\0') + R"({"version":"2","url":"javascript:alert(1)","plugins":[]})",
+        std::string(1, '\0') + std::string(70, '[') + std::string(70, ']'),
+        "\x01" + std::string(R"({"ZAMBRO.ui.scale":1.5,"ZAMBRO.ui.drawer":true,"other":{"a":[1,2,{"b":null}]}})"),
+        "\x01" + std::string(R"({"unterminated":)"),
+        "\x01" + std::string("\xef\xbb\xbf{\"bom\":\"\xff\"}"),
+    };
+    for (size_t i = 0; i < std::size(texts); ++i)
+        write(dir, "text-" + std::to_string(i), Bytes(texts[i].begin(), texts[i].end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,9 +235,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* name : {"classinfo", "preset", "properties"}) fs::create_directories(root / name);
+    for (const char* name : {"classinfo", "preset", "properties", "render", "lv2_state", "cli_value", "settings_json"}) fs::create_directories(root / name);
     classInfoSeeds(root / "classinfo");
     presetSeeds(root / "preset");
     propertySeeds(root / "properties");
+    renderSeeds(root / "render");
+    lv2StateSeeds(root / "lv2_state");
+    cliValueSeeds(root / "cli_value");
+    settingsJsonSeeds(root / "settings_json");
     return 0;
 }

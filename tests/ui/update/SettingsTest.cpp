@@ -264,9 +264,10 @@ TEST(Settings, WritesGoThroughALinkToItsTarget)
     const Case cases[] = {
         {"existing target", R"({"kept":true})", 0644, false},
         {"private target", R"({"kept":true})", 0600, false},
-        {"missing target", std::nullopt, 0600, false},
+        {"missing target", std::nullopt, 0644, false},  // under the umask of 022 set below
         {"corrupt target", "not JSON", 0640, true},
     };
+    const mode_t umaskBefore = umask(022);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -303,6 +304,7 @@ TEST(Settings, WritesGoThroughALinkToItsTarget)
         }
         EXPECT_EQ(namesStartingWith(folder / "dotfiles", "").size(), 1 + aside.size());
     }
+    umask(umaskBefore);
 }
 
 TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory)
