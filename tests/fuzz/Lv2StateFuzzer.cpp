@@ -2,6 +2,7 @@
 // plug-in module loaded from the LV2 bundle, the state interface called with a retrieve
 // function that hands over the fuzzer's values, types and sizes.
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>

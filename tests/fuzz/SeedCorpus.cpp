@@ -217,7 +217,7 @@ void cliValueSeeds(const fs::path& dir) {
 void settingsJsonSeeds(const fs::path& dir) {
     const std::string texts[] = {
         std::string(1, '\0') + R"({"version":"1.2.0","url":"https://zambro.example/v","plugins":{"velmora":"1.2.0"}})",
-        std::string(1, '\0') + R"({"version":"2","url":"javascript:alert(1)","plugins":[]})",
+        std::string(1, '\0') + R"j({"version":"2","url":"javascript:alert(1)","plugins":[]})j",
         std::string(1, '\0') + std::string(70, '[') + std::string(70, ']'),
         "\x01" + std::string(R"({"ZAMBRO.ui.scale":1.5,"ZAMBRO.ui.drawer":true,"other":{"a":[1,2,{"b":null}]}})"),
         "\x01" + std::string(R"({"unterminated":)"),
