@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +9,7 @@
 
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
+#include "tests/support/FileNodes.h"
 
 namespace hosttest {
 namespace {
@@ -50,44 +48,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// Sets the umask the started program inherits; the test program runs no other threads meanwhile.
-class UmaskScope {
-public:
-    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
-    ~UmaskScope() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
-};
-
-struct NodeCase {
-    const char* name;
-    std::function<bool(const fs::path&)> make;  // false: cannot be made here
-};
-
-const NodeCase kNodes[] = {
-    {"Fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
-    {"Directory", [](const fs::path& p) { return fs::create_directory(p); }},
-    {"Socket",
-     [](const fs::path& p) {
-         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         p.string().copy(address.sun_path, sizeof address.sun_path - 1);
-         const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-         ::close(s);
-         return bound;
-     }},
-    // /dev/null's own device numbers on a node in the test folder: no real device is at risk.
-    {"LikeDevNull",
-     [](const fs::path& p) {
-         struct stat null {};
-         return ::geteuid() == 0 && ::stat("/dev/null", &null) == 0 &&
-                ::mknod(p.c_str(), S_IFCHR | 0666, null.st_rdev) == 0;
-     }},
-};
-
-class NonRegularOutputIsRefused : public testing::TestWithParam<std::tuple<Writer, NodeCase>> {};
+class NonRegularOutputIsRefused : public testing::TestWithParam<std::tuple<Writer, testsupport::SpecialNode>> {};
 
 TEST_P(NonRegularOutputIsRefused, ExitsOneNamingItAndLeavesTheNodeAsItWas) {
     const auto& [writer, node] = GetParam();
@@ -113,7 +74,7 @@ TEST_P(NonRegularOutputIsRefused, ExitsOneNamingItAndLeavesTheNodeAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, NonRegularOutputIsRefused,
-                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kNodes)),
+                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(testsupport::specialNodes())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
@@ -180,7 +141,7 @@ TEST_P(OutputMode, FollowsTheUmaskOrTheReplacedFile) {
     }
     RunResult r;
     {
-        const UmaskScope mask(mode.umask);
+        const testsupport::UmaskScope mask(mode.umask);
         r = runVelmora(args);
     }
     ASSERT_EQ(r.exitCode, 0) << r.err;

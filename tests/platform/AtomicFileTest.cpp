@@ -2,10 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "platform/PendingFiles.h"
+#include "tests/support/FileNodes.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -35,16 +33,6 @@ int hiddenEntries(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder)) count += e.path().filename().string()[0] == '.';
     return count;
 }
-
-// Sets the umask for one test; the test program runs no other threads meanwhile.
-class UmaskScope {
-public:
-    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
-    ~UmaskScope() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
-};
 
 TEST(AtomicFile, WritesANewFileAndLeavesNothingElse) {
     TempDir dir;
@@ -99,31 +87,7 @@ TEST(AtomicFile, AMissingFolderIsAClearError) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-struct NodeCase {
-    const char* name;
-    const char* kind;  // as the error names it
-    std::function<bool(const fs::path&)> make;  // false: cannot be made here
-};
-
-const NodeCase kNodes[] = {
-    {"Fifo", "a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
-    {"Directory", "a directory", [](const fs::path& p) { return fs::create_directory(p); }},
-    {"Socket", "a socket",
-     [](const fs::path& p) {
-         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         p.string().copy(address.sun_path, sizeof address.sun_path - 1);
-         const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-         ::close(s);
-         return bound;
-     }},
-    // The same device as /dev/null, in the test's own folder, so no real device is ever at risk.
-    {"CharacterDevice", "a character device",
-     [](const fs::path& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
-};
-
-class NonRegularTargetIsRefused : public testing::TestWithParam<NodeCase> {};
+class NonRegularTargetIsRefused : public testing::TestWithParam<testsupport::SpecialNode> {};
 
 TEST_P(NonRegularTargetIsRefused, WithoutOpeningOrReplacingIt) {
     TempDir dir;
@@ -150,7 +114,7 @@ TEST_P(NonRegularTargetIsRefused, WithoutOpeningOrReplacingIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularTargetIsRefused, testing::ValuesIn(kNodes),
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularTargetIsRefused, testing::ValuesIn(testsupport::specialNodes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkCase {
@@ -224,7 +188,7 @@ TEST_P(ModeOfTheWrittenFile, FollowsTheUmaskOrTheReplacedFile) {
         ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.existingMode)), 0);
     }
     {
-        const UmaskScope mask(c.umask);
+        const testsupport::UmaskScope mask(c.umask);
         ASSERT_EQ(zam::platform::writeFileAtomically(path, "new"), "");
     }
     EXPECT_EQ(modeOf(path) & 07777, c.expected);
