@@ -9,6 +9,12 @@ inline constexpr const char* kStereoUri = "https://zambro.example/lv2/velmora/st
 inline constexpr const char* kUiUri = "https://zambro.example/lv2/velmora/ui";
 inline constexpr const char* kPresetBase = "https://zambro.example/lv2/velmora/presets/";
 
+// Who hosts name as the plug-ins' maker, and the terms they come under.
+inline constexpr const char* kMaintainerUri = "https://zambro.example/";
+inline constexpr const char* kMaintainerMail = "mailto:support@zambro.example";
+inline constexpr const char* kHomepage = "https://zambro.example/velmora";
+inline constexpr const char* kLicenseUri = "https://zambro.example/velmora/license";
+
 // Keys of the saved state: the unit's parameter blob and its present preset name.
 inline constexpr const char* kStateParameters = "https://zambro.example/lv2/velmora#parameterData";
 inline constexpr const char* kStateName = "https://zambro.example/lv2/velmora#presetName";

@@ -17,8 +17,13 @@ uint32_t bits(float v) {
     return b;
 }
 
-// No float has this pattern after a port write of a finite value, so the first run sends all.
+// No float has these patterns after a port write of a finite value. The first run sends all;
+// a port restored before it was connected takes the value it is found with.
 constexpr uint32_t kNeverSent = 0xFFFFFFFFu;
+constexpr uint32_t kTakeAsSent = 0xFFFFFFFEu;
+
+// The host may write a port while a state call reads it.
+uint32_t portBits(float* port) { return bits(std::atomic_ref<float>(*port).load(std::memory_order_relaxed)); }
 
 }  // namespace
 
@@ -29,7 +34,8 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     plan_ = planPorts(unit_.parameters(), channels);
     data_.assign(plan_.ports.size(), nullptr);
-    sent_.assign(plan_.ports.size(), kNeverSent);
+    sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());
+    for (size_t i = 0; i < plan_.ports.size(); ++i) sent_[i].store(kNeverSent);
     for (size_t i = 0; i < plan_.ports.size(); ++i) {
         if (plan_.ports[i].kind == Port::Kind::ControlOut) {
             meterPort_ = static_cast<int>(i);
@@ -57,21 +63,20 @@ void Instance::activate() {
     time_.mSampleTime = 0;
 }
 
-void Instance::adoptUnitValues() {
-    for (size_t i = 0; i < plan_.ports.size(); ++i) {
-        if (plan_.ports[i].kind != Port::Kind::ControlIn) continue;
-        float v = 0;
-        if (AudioUnitGetParameter(unit_.unit(), plan_.ports[i].parameter, kAudioUnitScope_Global, 0, &v) == noErr)
-            sent_[i] = bits(v);
-    }
+void Instance::keepPortsAsSent() {
+    for (size_t i = 0; i < plan_.ports.size(); ++i)
+        if (plan_.ports[i].kind == Port::Kind::ControlIn)
+            sent_[i].store(data_[i] ? portBits(data_[i]) : kTakeAsSent, std::memory_order_relaxed);
 }
 
 void Instance::sendChangedControls() {
     for (size_t i = 0; i < plan_.ports.size(); ++i) {
         if (plan_.ports[i].kind != Port::Kind::ControlIn || !data_[i]) continue;
-        const float v = *data_[i];
-        if (bits(v) == sent_[i]) continue;
-        sent_[i] = bits(v);
+        const uint32_t now = portBits(data_[i]);
+        const uint32_t was = sent_[i].exchange(now, std::memory_order_relaxed);
+        if (was == now || was == kTakeAsSent) continue;
+        float v;
+        std::memcpy(&v, &now, sizeof v);
         // The unit clamps, replaces non-finite values and smooths the change.
         AudioUnitSetParameter(unit_.unit(), plan_.ports[i].parameter, kAudioUnitScope_Global, 0, v, 0);
     }

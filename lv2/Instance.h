@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,20 +26,24 @@ public:
 
     AudioUnit unit() const { return unit_.unit(); }
     const HostFeatures& features() const { return features_; }
-    // After a restore the unit's values are the reference the ports are compared against.
-    void adoptUnitValues();
+    // SetParameter for each control port whose value the unit has not had yet. Safe beside
+    // run(), so a state saved between runs holds what the host last wrote.
+    void sendChangedControls();
+    // After a restore the restored values stand: what the ports hold now counts as sent, and
+    // only a later write of the host reaches the unit.
+    void keepPortsAsSent();
 
 private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
-    void sendChangedControls();
 
     host::Bundle bundle_;
     host::HostUnit unit_;
     HostFeatures features_;
     PortPlan plan_;
     std::vector<float*> data_;         // per port, as connected
-    std::vector<uint32_t> sent_;       // bit pattern last sent per port (control inputs)
+    // Bit pattern last sent per port (control inputs); written by run() and by state calls.
+    std::unique_ptr<std::atomic<uint32_t>[]> sent_;
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;

@@ -2,11 +2,13 @@
 
 #include <lv2/atom/atom.h>
 
+#include <optional>
 #include <string>
 
 #include "host/HostUnit.h"
 #include "lv2/Identity.h"
 #include "lv2/Instance.h"
+#include "lv2/SavedState.h"
 #include "platform/CoreFoundation.h"
 
 namespace velmora_lv2 {
@@ -22,39 +24,23 @@ Uris mapUris(LV2_URID_Map* map) {
             map->map(map->handle, LV2_ATOM__Chunk), map->map(map->handle, LV2_ATOM__String)};
 }
 
-// The unit's saved state as hosts of the bundle get it; null on failure. Caller releases.
-CFDictionaryRef copyClassInfo(AudioUnit unit) {
-    CFPropertyListRef state = nullptr;
-    UInt32 size = sizeof state;
-    if (AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, &size) != noErr)
-        return nullptr;
-    if (state && CFGetTypeID(state) != CFDictionaryGetTypeID()) {
-        CFRelease(state);
-        return nullptr;
-    }
-    return static_cast<CFDictionaryRef>(state);
-}
-
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
                       const LV2_Feature* const*) {
     auto* self = static_cast<Instance*>(handle);
     LV2_URID_Map* map = self->features().map;
     if (!map) return LV2_STATE_ERR_NO_FEATURE;
     const Uris uris = mapUris(map);
-    CFDictionaryRef info = copyClassInfo(self->unit());
-    if (!info) return LV2_STATE_ERR_UNKNOWN;
+    // Values the host wrote since the last run belong to the state it asks for now.
+    self->sendChangedControls();
+    const std::optional<SavedState> saved = readSavedState(self->unit());
+    if (!saved) return LV2_STATE_ERR_UNKNOWN;
     LV2_State_Status status = LV2_STATE_SUCCESS;
     const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-    const auto data = static_cast<CFDataRef>(CFDictionaryGetValue(info, CFSTR("data")));
-    if (data && CFGetTypeID(data) == CFDataGetTypeID())
-        status = store(state, uris.parameters, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)),
-                       uris.chunk, flags);
-    const auto name = static_cast<CFStringRef>(CFDictionaryGetValue(info, CFSTR("name")));
-    if (status == LV2_STATE_SUCCESS && name && CFGetTypeID(name) == CFStringGetTypeID()) {
-        const std::string text = host::cfText(name);
-        status = store(state, uris.name, text.c_str(), text.size() + 1, uris.string, flags);
-    }
-    CFRelease(info);
+    if (saved->parameters)
+        status = store(state, uris.parameters, saved->parameters->data(), saved->parameters->size(), uris.chunk,
+                       flags);
+    if (status == LV2_STATE_SUCCESS && saved->name)
+        status = store(state, uris.name, saved->name->c_str(), saved->name->size() + 1, uris.string, flags);
     return status;
 }
 
@@ -95,7 +81,7 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
                                                  0, &list, sizeof list);
     CFRelease(next);
     if (result != noErr) return LV2_STATE_ERR_UNKNOWN;
-    self->adoptUnitValues();
+    self->keepPortsAsSent();
     return LV2_STATE_SUCCESS;
 }
 

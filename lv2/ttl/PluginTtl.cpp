@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "lv2/Identity.h"
 #include "lv2/PortPlan.h"
@@ -28,6 +29,27 @@ const char* lv2Unit(AudioUnitParameterUnit unit) {
     }
 }
 
+// LV2 roles a parameter plays, by its name on the unit: POWER is the plug-in's own bypass, so
+// hosts' bypass switches use it and keep the plug-in's click-free crossfade.
+struct Designation {
+    const char* parameter;
+    const char* role;
+};
+constexpr Designation kDesignations[] = {{"POWER", "lv2:enabled"}};
+
+const char* designationOf(const host::ParameterDescription& p) {
+    for (const Designation& d : kDesignations)
+        if (p.name == d.parameter) return d.role;
+    return nullptr;
+}
+
+// An indexed parameter that is only "Off" or "On" is a switch, not a choice of two.
+bool isSwitch(const host::ParameterDescription& p) {
+    return p.info.unit == kAudioUnitParameterUnit_Boolean ||
+           (p.info.unit == kAudioUnitParameterUnit_Indexed && p.info.minValue == 0.0f && p.info.maxValue == 1.0f &&
+            p.valueNames == std::vector<std::string>{"Off", "On"});
+}
+
 void writeControl(std::ostream& out, const Port& port, size_t index, const host::ParameterDescription& p) {
     const AudioUnitParameterInfo& info = p.info;
     out << "        a " << (port.kind == Port::Kind::ControlOut ? "lv2:OutputPort" : "lv2:InputPort")
@@ -36,8 +58,9 @@ void writeControl(std::ostream& out, const Port& port, size_t index, const host:
     out << "        lv2:default " << decimal(info.defaultValue) << " ;\n        lv2:minimum " << decimal(info.minValue)
         << " ;\n        lv2:maximum " << decimal(info.maxValue);
     if (const char* u = lv2Unit(info.unit)) out << " ;\n        units:unit " << u;
-    if (info.unit == kAudioUnitParameterUnit_Boolean) out << " ;\n        lv2:portProperty lv2:toggled";
-    if (info.unit == kAudioUnitParameterUnit_Indexed)
+    if (const char* role = designationOf(p)) out << " ;\n        lv2:designation " << role;
+    if (isSwitch(p)) out << " ;\n        lv2:portProperty lv2:toggled";
+    else if (info.unit == kAudioUnitParameterUnit_Indexed)
         out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
     // Value names count from the minimum, as hosts of the unit read them.
     for (size_t i = 0; i < p.valueNames.size(); ++i)
@@ -51,11 +74,24 @@ void writeAudio(std::ostream& out, const Port& port, size_t index) {
     out << "        lv2:symbol " << quote(port.symbol) << " ;\n        lv2:name " << quote(port.name);
 }
 
-// Both plug-ins belong to one project, which names the maker.
+// Both plug-ins belong to one project, which names the maker, the homepage and the terms;
+// hosts read the maker through the project when a plug-in names none.
 void writeProject(std::ostream& out, const UnitTables& t) {
-    out << iri(kBaseUri) << "\n    a doap:Project ;\n    doap:name " << quote(t.name);
-    if (!t.maker.empty()) out << " ;\n    doap:maintainer [ a foaf:Person ; foaf:name " << quote(t.maker) << " ]";
-    out << " .\n\n";
+    out << iri(kMaintainerUri) << "\n    a foaf:Person ;\n    foaf:name " << quote(t.maker.empty() ? t.name : t.maker)
+        << " ;\n    foaf:mbox " << iri(kMaintainerMail) << " ;\n    foaf:homepage " << iri(kMaintainerUri) << " .\n\n";
+    out << iri(kBaseUri) << "\n    a doap:Project ;\n    doap:name " << quote(t.name) << " ;\n    doap:homepage "
+        << iri(kHomepage) << " ;\n    doap:maintainer " << iri(kMaintainerUri) << " ;\n    doap:license "
+        << iri(kLicenseUri) << " .\n\n";
+}
+
+// The keys of the plug-in's saved state, which presets carry too.
+void writeStateKeys(std::ostream& out) {
+    out << iri(kStateParameters)
+        << "\n    a rdf:Property ;\n    rdfs:label \"parameter data\" ;\n"
+           "    rdfs:comment \"The unit's saved parameters, as its ClassInfo data.\" .\n\n";
+    out << iri(kStateName)
+        << "\n    a rdf:Property ;\n    rdfs:label \"preset name\" ;\n"
+           "    rdfs:comment \"The name of the unit's present preset.\" .\n\n";
 }
 
 void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool withUi) {
@@ -63,7 +99,7 @@ void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool
     out << iri(pluginUri(channels)) << "\n    a lv2:Plugin , lv2:SimulatorPlugin ;\n";
     out << "    doap:name " << quote(channels == 1 ? t.name + " Mono" : t.name) << " ;\n";
     out << "    lv2:project " << iri(kBaseUri) << " ;\n";
-    out << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n";
+    out << "    lv2:minorVersion " << t.version.minor << " ;\n    lv2:microVersion " << t.version.micro << " ;\n";
     out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
     out << "    opts:supportedOption bufsz:maxBlockLength ;\n";
     out << "    lv2:extensionData state:interface ;\n";
@@ -102,6 +138,7 @@ void writeUi(std::ostream& out, const UnitTables& t) {
 void writePlugins(std::ostream& out, const UnitTables& tables, bool withUi) {
     out << kPrefixes;
     writeProject(out, tables);
+    writeStateKeys(out);
     writePlugin(out, tables, 2, withUi);
     writePlugin(out, tables, 1, withUi);
     if (withUi) writeUi(out, tables);

@@ -1,3 +1,4 @@
+#include "host/PropertyList.h"
 #include "lv2/Identity.h"
 #include "lv2/PortPlan.h"
 #include "lv2/ttl/TtlFiles.h"
@@ -6,6 +7,27 @@
 namespace velmora_lv2 {
 
 using namespace turtle;
+
+namespace {
+
+// What the plug-in's state interface would save for the preset, so a host restoring the
+// preset through it brings the preset's name along with the values.
+void writeState(std::ostream& out, const SavedState& state) {
+    if (!state.parameters && !state.name) return;
+    out << " ;\n    state:state [";
+    const char* separator = "\n        ";
+    if (state.parameters) {
+        out << separator << iri(kStateParameters) << " "
+            << quote(host::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
+                                        state.parameters->size()))
+            << "^^xsd:base64Binary";
+        separator = " ;\n        ";
+    }
+    if (state.name) out << separator << iri(kStateName) << " " << quote(*state.name);
+    out << "\n    ]";
+}
+
+}  // namespace
 
 void writePresets(std::ostream& out, const UnitTables& tables) {
     out << kPrefixes;
@@ -20,6 +42,7 @@ void writePresets(std::ostream& out, const UnitTables& tables) {
                 << "\n    ]";
             first = false;
         }
+        writeState(out, p.state);
         out << " .\n\n";
     }
 }

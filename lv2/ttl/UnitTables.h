@@ -4,13 +4,24 @@
 #include <vector>
 
 #include "host/HostUnit.h"
+#include "lv2/SavedState.h"
 
 namespace velmora_lv2 {
 
 struct FactoryPreset {
     std::string name;
     std::vector<float> values;  // per parameter, in the order of `parameters`
+    SavedState state;           // the unit's state right after choosing it
 };
+
+// LV2 keeps the major version in the plug-in's URI and reserves minor version 0 for
+// unreleased plug-ins, so a released major version moves the minor version on by two, which
+// keeps its parity (odd means a development version).
+struct Lv2Version {
+    unsigned minor = 0;
+    unsigned micro = 0;
+};
+Lv2Version lv2Version(unsigned major, unsigned minor, unsigned patch);
 
 // What the unit publishes about itself, read through its properties only.
 struct UnitTables {
@@ -18,6 +29,7 @@ struct UnitTables {
     std::string maker;  // "Zambro"
     std::vector<host::ParameterDescription> parameters;
     std::vector<FactoryPreset> presets;
+    Lv2Version version;  // of the build, not of the unit
 };
 
 // Chooses every factory preset on `unit` in turn to read its values.

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     try {
         const host::Bundle bundle = host::Bundle::open(std::string(argv[1]));
         host::HostUnit unit(bundle);
-        const velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
+        velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
+        tables.version = velmora_lv2::lv2Version(VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_PATCH);
         const fs::path dir = argv[2];
         fs::create_directories(dir);
         writeFile(dir / "manifest.ttl", [&](std::ostream& o) { velmora_lv2::writeManifest(o, tables, withUi); });
