@@ -10,7 +10,7 @@ packages=(
   fonts-lato fonts-league-spartan
   clang libclang-rt-14-dev llvm
   xvfb xdotool imagemagick
-  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
 )
 
 missing=()

@@ -82,10 +82,10 @@ asan() {
   targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v 'realtime_tests$')
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
-  # Debian's LV2 hosts (lv2apply, jalv) are not instrumented and cannot load an instrumented
+  # Debian's LV2 hosts (lv2apply, jalv, Ardour) are not instrumented and cannot load an instrumented
   # plug-in; the in-process lilv tests cover the plug-in here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_installed$')
+    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_installed$|^daw_ardour$')
 }
 
 tsan() {
