@@ -8,10 +8,6 @@ local wav, setup = ardour.wav, ardour.tracks
 local sessionDir, workDir, velmora = arg[1], arg[2], arg[3]
 local name = sessionDir:match("([^/]+)/*$")
 
--- Set once the plug-in's own state carries the name of a preset the host applied: Ardour then
--- saves that name in the session's plug-in state.
-local checkPresetNameInState = false
-
 local failures = 0
 local function check(ok, what)
   print((ok and "ok: " or "FAIL: ") .. what)
@@ -63,11 +59,10 @@ for _, track in ipairs(setup.tracks) do
   if track.preset then
     check(plugin:last_preset().label == track.preset,
           string.format("%s: Ardour shows preset '%s'", track.name, plugin:last_preset().label))
-    if checkPresetNameInState then
-      local stateDir = sessionDir .. "/plugins/" .. insert:to_stateful():id():to_s()
-      local found = io.popen("grep -rlF " .. quote(track.preset) .. " " .. quote(stateDir)):read("a")
-      check(found ~= "", track.name .. ": the plug-in's saved state names " .. track.preset)
-    end
+    -- The preset's own state names it, so the plug-in's state Ardour saved does too.
+    local stateDir = sessionDir .. "/plugins/" .. insert:to_stateful():id():to_s()
+    local found = io.popen("grep -rlF " .. quote(track.preset) .. " " .. quote(stateDir)):read("a")
+    check(found ~= "", track.name .. ": the plug-in's saved state names " .. track.preset)
   end
 
   local dry = wav.read(string.format("%s/dry-%s.wav", workDir, track.name)).channels
