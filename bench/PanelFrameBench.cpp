@@ -14,6 +14,7 @@
 #include "ui/BundleResources.h"
 #include "ui/Context.h"
 #include "ui/PanelController.h"
+#include "ui/X11View.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
     pc->backing = static_cast<double>(state.range(1));
     pc->drawerOpen = false;
     pc->poll();
-    const int width = static_cast<int>(std::lround(pc->size.width * pc->scale));
-    const int height = static_cast<int>(std::lround((pc->bodyHeight() + pc->headerHeight) * pc->scale));
+    int width = 0, height = 0;
+    zam::ui::viewSize(*pc, width, height);
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     // Two tones far apart, so every frame's needle stands somewhere else.
     const host::Tone tones[] = {{1000.0, -30.0}, {1000.0, -6.0}};
@@ -40,7 +41,7 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
         cairo_paint(cr);
         {
             zam::ui::ContextScope current(cr);
-            pc->draw();
+            pc->drawFrame();
         }
         cairo_destroy(cr);
         cairo_surface_flush(target);
