@@ -1,13 +1,15 @@
 // The X11 view on a HiDPI screen: the window is points × scale × backing device pixels, the frame
-// is drawn at that resolution, pointer input arrives in device pixels, and a DPI change of the
-// desktop while the window is shown resizes it.
+// is drawn at that resolution, pointer input arrives in device pixels, pop-up menus open over
+// their boxes, and a DPI change of the desktop while the window is shown resizes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "tests/view/DesktopDpi.h"
+#include "tests/view/MenuHand.h"
 #include "tests/view/ViewFixture.h"
+#include "ui/X11PopupMenu.h"
 
 namespace view_test {
 
@@ -110,6 +112,34 @@ TEST_F(HiDpiViewTest, ClickDragAndWheelInDevicePixelsReachTheirControls) {
     ASSERT_TRUE(until([&] { return std::fabs(unitValue(panel.unit, kComp) - (5.0f + 10.0f / 150.0f)) < 1e-4f; }))
         << unitValue(panel.unit, kComp);
     EXPECT_LT(differenceFromHeadless(kTolerance), kShare);
+}
+
+TEST_F(HiDpiViewTest, PopupOpensOverItsBoxInDevicePixelsAndPicksWithTheMouse) {
+    setenv("VELMORA_BACKING", "2", 1);
+    open(kScale);
+    ASSERT_EQ(presentPreset(panel.unit), 0);
+    const Window owner = view->window();
+    int menuX = -1;
+    {
+        MenuHand hand([&menuX, owner](Window menu) {
+            Screen screen;
+            Window child = 0;
+            int y = 0;
+            XTranslateCoordinates(screen.display(), menu, owner, 0, 0, &menuX, &y, &child);
+            // Item 3 of the list, in the menu's own pixels, which follow the backing too.
+            const zam::ui::PopupMetrics m{2.0};
+            auto pick = moveTo(menu, 40, m.padding() + 3 * m.itemHeight() + m.itemHeight() / 2);
+            pick.insert(pick.end(), {"click", "1"});
+            return pick;
+        });
+        auto click = at(GenericPanel::kPresetBox.x + 100.0, GenericPanel::kPresetBox.y + 15.0);
+        click.insert(click.end(), {"click", "1"});
+        ASSERT_TRUE(input(click));
+        ASSERT_TRUE(until([&] { return hand.done.load(); }));
+        EXPECT_TRUE(hand.ok);
+    }
+    EXPECT_EQ(menuX, vx(GenericPanel::kPresetBox.x));
+    ASSERT_TRUE(until([&] { return presentPreset(panel.unit) == 3; }));
 }
 
 TEST_F(HiDpiViewTest, DesktopDpiChangeWhileShownResizesTheWindowAndRedrawsSharp) {
