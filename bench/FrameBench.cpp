@@ -1,6 +1,6 @@
-// One editor frame of a generic panel (painted plate, a few knobs and switches) at scale 1 and
-// 2, with the static layer cached as in normal use and re-rendered every frame as after a
-// scale, backing or drawer change.
+// One editor frame of a generic panel (painted plate, a few knobs and switches) in device
+// pixels at scale 1 and 2 on screens of backing 1 and 2, with the static layer cached as in
+// normal use and re-rendered every frame as after a scale, backing or drawer change.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -76,30 +76,32 @@ std::unique_ptr<PanelController> genericPanel() {
 
 void BM_Frame(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(0));
-    const bool cached = state.range(1) != 0;
+    const double backing = static_cast<double>(state.range(1));
+    const bool cached = state.range(2) != 0;
     auto pc = genericPanel();
     // Without controls the frame is what the product's panel draws: the layer and the painters.
-    if (state.range(2) == 0) pc->controls.clear();
+    if (state.range(3) == 0) pc->controls.clear();
     pc->scale = scale;
-    pc->backing = 1.0;
+    pc->backing = backing;
+    const double k = scale * backing;
     cairo_surface_t* target = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(1200.0 * scale)), static_cast<int>(std::ceil(536.0 * scale)));
+        CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(1200.0 * k)), static_cast<int>(std::ceil(536.0 * k)));
     cairo_t* cr = cairo_create(target);
     ContextScope current(cr);
-    pc->draw();  // the first frame renders the static layer
+    pc->drawFrame();  // the first frame renders the static layer
     for (auto _ : state) {
         if (!cached) pc->staticImage = {};
-        pc->draw();
+        pc->drawFrame();
         cairo_surface_flush(target);
     }
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     state.SetLabel(std::string(cached ? "static layer cached" : "static layer re-rendered") +
-                   (state.range(2) ? ", controls drawn" : ", no controls"));
+                   (state.range(3) ? ", controls drawn" : ", no controls"));
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1, 2}, {1, 0}, {1, 0}})
-    ->ArgNames({"scale", "cached", "controls"})
+    ->ArgsProduct({{1, 2}, {1, 2}, {1, 0}, {1, 0}})
+    ->ArgNames({"scale", "backing", "cached", "controls"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,10 +26,9 @@ cairo_surface_t* renderFrame(zam::ui::PanelController& pc) {
     const int h = static_cast<int>(std::ceil((pc.bodyHeight() + pc.headerHeight) * k));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, pc.backing, pc.backing);
     {
         zam::ui::ContextScope current(cr);
-        pc.draw();
+        pc.drawFrame();
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -39,6 +39,27 @@ void drawImage(const Image& image, double width, double height) {
     cairo_fill(cr);
 }
 
+// The static layer, rendered at `pixelsPerPoint`, copied pixel for pixel when the context maps a
+// point to that many device pixels; otherwise (an unusual transform) scaled to fit.
+void drawStaticLayer(const Image& image, double pixelsPerPoint, double width, double height) {
+    cairo_t* cr = cg();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    constexpr double kSame = 1e-9;
+    if (m.xy != 0.0 || m.yx != 0.0 || std::abs(m.xx - pixelsPerPoint) > kSame ||
+        std::abs(m.yy - pixelsPerPoint) > kSame) {
+        drawImage(image, width, height);
+        return;
+    }
+    SavedState saved;
+    // The layer ends where the body ends, also within a pixel.
+    cairo_rectangle(cr, 0.0, 0.0, width, height);
+    cairo_identity_matrix(cr);
+    // A whole-pixel offset and no scaling: the copy involves no filtering at all.
+    cairo_set_source_surface(cr, image.surface(), std::round(m.x0), std::round(m.y0));
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 void PanelController::draw() {
@@ -54,7 +75,7 @@ void PanelController::draw() {
     if (paintStatic) {
         if (!staticImage || staticScale != scale || staticBacking != backing || staticDrawer != drawerOpen)
             renderStatic();
-        drawImage(staticImage, size.width, bodyHeight());
+        drawStaticLayer(staticImage, staticScale * staticBacking, size.width, bodyHeight());
     }
 
     if (underlay) underlay(*this);
@@ -80,6 +101,12 @@ void PanelController::draw() {
 
     if (overlay) overlay(*this);
     drawGrip();
+}
+
+void PanelController::drawFrame() {
+    SavedState frame;
+    cairo_scale(cg(), backing, backing);
+    draw();
 }
 
 void PanelController::renderStatic() {

@@ -100,8 +100,10 @@ public:
     // UI scale.
     void saveScale();
 
-    // Painting, into the current context.
+    // Painting, into the current context: draw in view coordinates, drawFrame in the device
+    // pixels of a screen with `backing` of them per point.
     void draw();
+    void drawFrame();
     void renderStatic();
     void drawControl(const Control& c);
     void drawLockShade(const Control& c);

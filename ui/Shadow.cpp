@@ -132,8 +132,14 @@ void castShadow(double dy, double blur, Color color, const std::function<void()>
         }
         cairo_surface_destroy(mask);
     }
-    cairo_set_source_surface(cr, recording, 0, 0);
-    cairo_paint(cr);
+    if (iw > 0 && ih > 0) {
+        // Replayed over the whole clip, the recording would cost an image the size of the target:
+        // at device resolution that is most of a frame's time.
+        const double x0 = std::floor(ix), y0 = std::floor(iy);
+        cairo_rectangle(cr, x0, y0, std::ceil(ix + iw) - x0, std::ceil(iy + ih) - y0);
+        cairo_set_source_surface(cr, recording, 0, 0);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     cairo_surface_destroy(recording);
 }

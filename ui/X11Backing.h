@@ -5,7 +5,7 @@
 namespace zam::ui {
 
 // The backing scale factor of the display: $VELMORA_BACKING when set to a number in
-// [0.5, 4], else the Xft.dpi resource / 96, else 1.
+// [0.5, 4], else the Xft.dpi resource / 96 as the root window holds it now, else 1.
 double backingScale(Display* display);
 
 // Parses the Xft.dpi entry of a resource-manager string; 0 when absent.

@@ -17,8 +17,9 @@
 namespace zam::ui {
 
 void viewSize(const PanelController& pc, int& width, int& height) {
-    width = static_cast<int>(std::lround(pc.scale * pc.size.width));
-    height = static_cast<int>(std::lround(pc.scale * (pc.bodyHeight() + pc.headerHeight)));
+    const double k = pc.scale * pc.backing;
+    width = static_cast<int>(std::lround(k * pc.size.width));
+    height = static_cast<int>(std::lround(k * (pc.bodyHeight() + pc.headerHeight)));
 }
 
 std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> controller, X11ViewOptions options) {
@@ -40,6 +41,8 @@ std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> contro
 
 X11View::X11View(std::unique_ptr<PanelController> controller, X11ViewOptions options, Display* display)
     : pc_(std::move(controller)), options_(std::move(options)), display_(display) {
+    // The first size is already the screen's, so a host never sees the window change at once.
+    pc_->backing = backingScale(display_);
     viewSize(*pc_, width_, height_);
 }
 
@@ -68,6 +71,10 @@ void X11View::open() {
                             &attributes);
     buffer_ = std::make_unique<BackBuffer>(display_, window_, visual_);
     selectInput();
+    // The desktop rewrites the root's resources when the screen's DPI changes.
+    root_ = RootWindow(display_, 0);
+    resourceManager_ = XInternAtom(display_, "RESOURCE_MANAGER", False);
+    XSelectInput(display_, root_, PropertyChangeMask);
 
     if (!options_.parent) {
         const std::string title = options_.title.empty() ? pc_->id : options_.title;
@@ -118,6 +125,14 @@ void X11View::setFixedSize(int width, int height) {
     XFree(hints);
 }
 
+void X11View::followBacking() {
+    const double backing = backingScale(display_);
+    if (backing == pc_->backing) return;
+    pc_->backing = backing;
+    // The static layer follows by itself: it is cached for one backing.
+    followController();
+}
+
 void X11View::followController() {
     int width = 0, height = 0;
     viewSize(*pc_, width, height);
@@ -143,6 +158,10 @@ void X11View::pump() {
 void X11View::handle(XEvent& event) {
     if (event.type == GenericEvent) {
         handleDeviceEvent(event);
+        return;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == root_) {
+        if (event.xproperty.atom == resourceManager_) followBacking();
         return;
     }
     if (event.xany.window != window_) return;
@@ -176,14 +195,14 @@ void X11View::handle(XEvent& event) {
             closed_ = true;
         break;
     case ButtonPress:
-        press(static_cast<int>(event.xbutton.button), CGPoint{double(event.xbutton.x), double(event.xbutton.y)},
-              event.xbutton.time, event.xbutton.state);
+        press(static_cast<int>(event.xbutton.button), toView(event.xbutton.x, event.xbutton.y), event.xbutton.time,
+              event.xbutton.state);
         break;
     case ButtonRelease:
         release(static_cast<int>(event.xbutton.button));
         break;
     case MotionNotify:
-        motion(CGPoint{double(event.xmotion.x), double(event.xmotion.y)}, event.xmotion.state);
+        motion(toView(event.xmotion.x, event.xmotion.y), event.xmotion.state);
         break;
     default:
         break;
@@ -193,7 +212,7 @@ void X11View::handle(XEvent& event) {
 void X11View::mapped() {
     if (isMapped_) return;
     isMapped_ = true;
-    pc_->backing = backingScale(display_);
+    followBacking();
     // A fresh timer for every appearance, as a view moved into a window gets.
     timerRunning_ = true;
     nextTick_ = Clock::now() + kPollInterval;
@@ -223,7 +242,7 @@ void X11View::paint() {
     cairo_paint(cr);
     {
         ContextScope current(cr);
-        pc_->draw();
+        pc_->drawFrame();
     }
     cairo_destroy(cr);
     buffer_->frameDone();

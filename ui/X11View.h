@@ -21,13 +21,15 @@ struct X11ViewOptions {
     unsigned long parent = 0;
     // Title of a top-level window.
     std::string title;
-    // Tells an embedding host the new size (pixels) whenever the panel changes it.
+    // Tells an embedding host the new size (device pixels) whenever the panel or the screen's
+    // backing changes it.
     std::function<void(int width, int height)> resizeHook;
 };
 
-// The panel in an X11 window: draws the controller double-buffered, feeds it pointer and
-// wheel input in view coordinates, polls it 30 times a second while mapped and repaints only
-// when something changed. It runs on the thread that created it, either in its own loop
+// The panel in an X11 window of points × scale × backing device pixels: draws the controller
+// double-buffered at the screen's resolution, feeds it pointer and wheel input in view
+// coordinates, follows the desktop's DPI, polls it 30 times a second while mapped and repaints
+// only when something changed. It runs on the thread that created it, either in its own loop
 // (run) or one step at a time from a host's loop (idle); it starts no threads.
 class X11View final : public PanelView, public std::enable_shared_from_this<X11View> {
 public:
@@ -44,6 +46,7 @@ public:
     Display* display() const { return display_; }
     Window window() const { return window_; }
     int connectionFd() const;
+    // Device pixels.
     int width() const { return width_; }
     int height() const { return height_; }
     // Frames painted so far (expose answered from the last frame does not count).
@@ -71,6 +74,8 @@ private:
     void selectInput();
     void setFixedSize(int width, int height);
     void followController();
+    void followBacking();
+    CGPoint toView(double deviceX, double deviceY) const { return {deviceX / pc_->backing, deviceY / pc_->backing}; }
 
     void pump();
     void handle(XEvent& event);
@@ -94,6 +99,8 @@ private:
     Visual* visual_ = nullptr;
     std::unique_ptr<BackBuffer> buffer_;
     Atom wmProtocols_ = 0, wmDelete_ = 0;
+    Window root_ = 0;
+    Atom resourceManager_ = 0;
     int xiOpcode_ = -1;  // XInput2 major opcode, -1 without smooth scrolling
     SmoothScroll smooth_;
     ClickCounter clicks_;
@@ -106,8 +113,8 @@ private:
     long drawCount_ = 0;
 };
 
-// The window size in pixels for the controller's scale, drawer
-// and header, each rounded to the nearest integer, halves away from zero.
+// The window size in device pixels for the controller's scale, backing, drawer and header,
+// each rounded to the nearest integer, halves away from zero.
 void viewSize(const PanelController& pc, int& width, int& height);
 
 }  // namespace zam::ui

@@ -1,4 +1,4 @@
-// Pointer and wheel input of the X11 view, in view coordinates (pixels of the window).
+// Pointer and wheel input of the X11 view: device pixels of the window in, view coordinates out.
 #include <X11/extensions/XInput2.h>
 
 #include "ui/X11PopupMenu.h"
@@ -20,23 +20,23 @@ void X11View::handleDeviceEvent(XEvent& event) {
     case XI_Motion: {
         const auto* e = static_cast<const XIDeviceEvent*>(cookie.data);
         if (e->event != window_) break;
-        const CGPoint p{e->event_x, e->event_y};
+        const CGPoint p = toView(e->event_x, e->event_y);
         const auto modifiers = static_cast<unsigned>(e->mods.effective);
+        if (const auto delta = smooth_.travel(cookie.evtype, *e)) wheel(p, *delta, modifiers);
         if (cookie.evtype == XI_Motion) {
-            if (const auto delta = smooth_.motion(e->sourceid, e->valuators)) wheel(p, *delta, modifiers);
             motion(p, modifiers);
-        } else if ((e->flags & XIPointerEmulated) && e->detail >= kWheelUp) {
-            // The smooth-scroll valuator already reported this notch.
-        } else if (cookie.evtype == XI_ButtonPress) {
-            press(e->detail, p, e->time, modifiers);
-        } else {
-            release(e->detail);
+        } else if (e->detail < kWheelUp) {
+            // Buttons from 4 up are the wheel's: travel only, taken above.
+            if (cookie.evtype == XI_ButtonPress)
+                press(e->detail, p, e->time, modifiers);
+            else
+                release(e->detail);
         }
         break;
     }
     case XI_Enter:
-        // Valuators may have moved while the pointer was elsewhere.
-        smooth_.reset();
+        // Valuators moved while the pointer was elsewhere: their present values are the origins.
+        smooth_.query(display_);
         break;
     case XI_DeviceChanged:
         smooth_.query(display_);
@@ -96,7 +96,9 @@ int X11View::popUpMenu(const std::vector<std::string>& items, int selected, CGRe
     PopupHooks hooks;
     hooks.forward = [this](XEvent& event) { handle(event); };
     hooks.step = [this] { return modalStep(); };
-    const int picked = runPopupMenu(display_, window_, items, selected, viewRect, pc_->backing, hooks);
+    const double b = pc_->backing;
+    const CGRect inWindow{viewRect.x * b, viewRect.y * b, viewRect.width * b, viewRect.height * b};
+    const int picked = runPopupMenu(display_, window_, items, selected, inWindow, b, hooks);
     dirty_ = true;
     return picked;
 }

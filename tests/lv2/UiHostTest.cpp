@@ -18,6 +18,7 @@
 
 #include "panel/PanelLayout.h"
 #include "tests/lv2/Tools.h"
+#include "tests/view/DesktopDpi.h"
 #include "tests/view/VirtualDisplay.h"
 #include "tests/view/Xdotool.h"
 
@@ -37,6 +38,7 @@ protected:
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
         unsetenv("VELMORA_BUNDLE");
+        unsetenv("VELMORA_BACKING");
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         parent = makeDeepWindow();
@@ -54,6 +56,7 @@ protected:
         if (parentAlive) XDestroyWindow(display, parent);
         if (display) XCloseDisplay(display);
         if (library) dlclose(library);
+        unsetenv("VELMORA_BACKING");
     }
 
     // A window of the 32-bit ARGB visual, so the UI must bridge the depth.
@@ -184,6 +187,30 @@ TEST_F(UiHost, EmbedsInADeepParentAndTellsTheHostItsSize) {
     EXPECT_EQ(a.width, size.first);
     EXPECT_EQ(a.height, size.second);
     EXPECT_EQ(lastIdle, 0);
+}
+
+// The editor at its default scale 0.8 of the 1200 × 536 panel: 960 × 429 at backing 1.
+TEST_F(UiHost, OnAHiDpiScreenTheHostIsToldTheDevicePixelSizeAndClicksStillLand) {
+    setenv("VELMORA_BACKING", "2", 1);
+    open();
+    EXPECT_EQ(size, std::make_pair(1920, 858));
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(display, widget_window(), &a));
+    EXPECT_EQ(a.width, 1920);
+    EXPECT_EQ(a.height, 858);
+    click(kMid);
+    EXPECT_TRUE(until([&] { return wrote(1, 1.0f); })) << "MODE was not written as MID";
+}
+
+TEST_F(UiHost, ADesktopDpiChangeResizesTheEditorAndTellsTheHost) {
+    open();
+    ASSERT_EQ(size, std::make_pair(960, 429));
+    view_test::setDesktopDpi(display, 192);
+    EXPECT_TRUE(until([&] { return size == std::make_pair(1920, 858); })) << size.first << "x" << size.second;
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(display, widget_window(), &a));
+    EXPECT_EQ(a.width, 1920);
+    EXPECT_EQ(a.height, 858);
 }
 
 TEST_F(UiHost, AClickOnTheEditorWritesTheControlPort) {

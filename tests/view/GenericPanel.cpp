@@ -51,8 +51,9 @@ std::unique_ptr<PanelController> GenericPanel::controller(double scale) {
     pc->hotspots.push_back({kDrawerButton, [](PanelController& c, CGPoint) { c.toggleDrawer(); }, {}});
     pc->hotspots.push_back({kPresetBox, [](PanelController& c, CGPoint) { c.popupPresetMenu(kPresetBox); }, {}});
 
+    // The plate is the cached static layer, as a product's printed panel is.
+    pc->paintStatic = [](PanelController& c) { fill(CGRect{0.0, 0.0, c.size.width, c.bodyHeight()}, 0x303438); };
     pc->underlay = [](PanelController& c) {
-        fill(CGRect{0.0, 0.0, c.size.width, c.bodyHeight()}, 0x303438);
         fill(kDrawerButton, 0x8090A0);
         fill(kPresetBox, 0xD0C8B0);
         fill(kSwatch, c.paramValue(kPower) >= 0.5f ? kOnColor : kOffColor);

@@ -1,6 +1,9 @@
 // The pure parts of the X11 input layer: click counting, smooth-scroll valuators, backing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "ui/X11Backing.h"
 #include "ui/X11Clicks.h"
 #include "ui/X11Scroll.h"
@@ -31,55 +34,112 @@ TEST(ClickCounter, ServerTimeWrapStillCounts) {
     EXPECT_EQ(c.press(1, 0, 0, 0x40ul), 2);
 }
 
-// One valuator state with axis `number` set to `value` (and axis 0 set too, as devices do).
-struct Valuators {
+// XI2 pointer events of one device as the server sends them: a motion carrying axis 0 and,
+// when given, scroll axis `number`; a wheel press, flagged when emulated from the valuator.
+struct DeviceEvent {
     unsigned char mask[2] = {};
     double values[2] = {};
-    XIValuatorState state{};
-    Valuators(int number, double value) {
-        XISetMask(mask, 0);
-        XISetMask(mask, number);
-        values[0] = 123.0;
-        values[1] = value;
-        state.mask_len = sizeof mask;
-        state.mask = mask;
-        state.values = values;
+    XIDeviceEvent event{};
+    int type = XI_Motion;
+
+    static DeviceEvent motion(int device, int number, double value) {
+        DeviceEvent e(device, XI_Motion);
+        XISetMask(e.mask, 0);
+        XISetMask(e.mask, number);
+        e.values[0] = 123.0;
+        e.values[1] = value;
+        return e;
+    }
+    static DeviceEvent press(int device, int button, bool emulated) {
+        DeviceEvent e(device, XI_ButtonPress);
+        e.event.detail = button;
+        e.event.flags = emulated ? XIPointerEmulated : 0;
+        return e;
+    }
+    DeviceEvent(const DeviceEvent& other) : DeviceEvent(other.event.sourceid, other.type) {
+        std::memcpy(mask, other.mask, sizeof mask);
+        std::memcpy(values, other.values, sizeof values);
+        event.detail = other.event.detail;
+        event.flags = other.event.flags;
+    }
+
+private:
+    DeviceEvent(int device, int evtype) : type(evtype) {
+        event.evtype = evtype;
+        event.sourceid = device;
+        event.valuators.mask_len = sizeof mask;
+        event.valuators.mask = mask;
+        event.valuators.values = values;
     }
 };
 
+constexpr int kDevice = 9, kAxis = 3;
+constexpr double kIncrement = 15.0;
+
+double travelOf(SmoothScroll& s, const std::vector<DeviceEvent>& events) {
+    double total = 0.0;
+    for (const DeviceEvent& e : events)
+        if (const auto t = s.travel(e.type, e.event)) total += *t;
+    return total;
+}
+
 TEST(SmoothScroll, OneIncrementDownIsMinusOneLikeAWheelNotch) {
     SmoothScroll s;
-    s.setAxis(9, {3, 15.0});
-    EXPECT_FALSE(s.motion(9, Valuators(3, 100.0).state)) << "the first reading is the origin";
-    const auto delta = s.motion(9, Valuators(3, 115.0).state);
-    ASSERT_TRUE(delta);
-    EXPECT_DOUBLE_EQ(*delta, -1.0);
+    s.setAxis(kDevice, {kAxis, kIncrement});
+    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 100.0)}), 0.0) << "the first reading is the origin";
+    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 115.0)}), -1.0);
 }
 
 TEST(SmoothScroll, HalfAnIncrementUpIsFivePreciseLinesTimesPointOne) {
     SmoothScroll s;
-    s.setAxis(9, {3, 15.0});
-    s.motion(9, Valuators(3, 100.0).state);
+    s.setAxis(kDevice, {kAxis, kIncrement});
+    s.setOrigin(kDevice, 100.0);
     // 7.5 of 15 is half a line: 5 points of travel, reaching the controller as 0.5.
-    const auto delta = s.motion(9, Valuators(3, 92.5).state);
-    ASSERT_TRUE(delta);
-    EXPECT_DOUBLE_EQ(*delta, 0.5);
+    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 92.5)}), 0.5);
 }
 
 TEST(SmoothScroll, MotionWithoutTheScrollAxisOrFromAnotherDeviceIsNoScroll) {
     SmoothScroll s;
-    s.setAxis(9, {3, 15.0});
-    EXPECT_FALSE(s.motion(9, Valuators(1, 50.0).state));
-    EXPECT_FALSE(s.motion(4, Valuators(3, 50.0).state));
+    s.setAxis(kDevice, {kAxis, kIncrement});
+    s.setOrigin(kDevice, 0.0);
+    s.setOrigin(4, 0.0);
+    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, 1, 50.0), DeviceEvent::motion(4, kAxis, 50.0)}), 0.0);
 }
 
-TEST(SmoothScroll, ResetMakesTheNextReadingAnOrigin) {
-    SmoothScroll s;
-    s.setAxis(9, {3, 1.0});
-    s.motion(9, Valuators(3, 10.0).state);
-    s.reset();
-    EXPECT_FALSE(s.motion(9, Valuators(3, 500.0).state));
-    EXPECT_DOUBLE_EQ(*s.motion(9, Valuators(3, 499.0).state), 1.0);
+// What a wheel notch amounts to for each way the server may report it: exactly one notch, whether
+// or not a valuator reading came before the emulated press.
+TEST(SmoothScroll, EveryNotchCountsOnceHoweverItIsReported) {
+    struct Case {
+        const char* name;
+        bool originKnown;  // the device's valuator was read on entry
+        std::vector<DeviceEvent> events;
+        double travel;
+    };
+    const Case cases[] = {
+        {"first notch after entry: the valuator reports it, its emulated press repeats it", true,
+         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)}, -1.0},
+        {"no origin yet: the reading only sets it, so the emulated press is the notch", false,
+         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)}, -1.0},
+        {"two notches up", true,
+         {DeviceEvent::motion(kDevice, kAxis, 85.0), DeviceEvent::press(kDevice, 4, true),
+          DeviceEvent::motion(kDevice, kAxis, 70.0), DeviceEvent::press(kDevice, 4, true)},
+         2.0},
+        {"touchpad: two half increments, then the emulated press of the whole", true,
+         {DeviceEvent::motion(kDevice, kAxis, 107.5), DeviceEvent::motion(kDevice, kAxis, 115.0),
+          DeviceEvent::press(kDevice, 5, true)},
+         -1.0},
+        {"a device without a scroll axis: its emulated presses are the notches", false,
+         {DeviceEvent::motion(4, kAxis, 115.0), DeviceEvent::press(4, 5, true)}, -1.0},
+        {"a plain wheel button, as XTEST sends it", false, {DeviceEvent::press(kDevice, 4, false)}, 1.0},
+        {"other buttons are no travel", true,
+         {DeviceEvent::press(kDevice, 1, false), DeviceEvent::press(kDevice, 6, true)}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SmoothScroll s;
+        s.setAxis(kDevice, {kAxis, kIncrement});
+        if (c.originKnown) s.setOrigin(kDevice, 100.0);
+        EXPECT_DOUBLE_EQ(travelOf(s, c.events), c.travel) << c.name;
+    }
 }
 
 TEST(Backing, XftDpiIsReadFromTheResourceString) {

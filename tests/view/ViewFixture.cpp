@@ -44,7 +44,7 @@ double GenericViewTest::differenceFromHeadless(int tolerance) {
     cairo_paint(cr);
     {
         zam::ui::ContextScope current(cr);
-        pc().draw();
+        pc().drawFrame();
     }
     cairo_destroy(cr);
     const double share = shown ? differingShare(shown, drawn, tolerance) : 1.0;

@@ -24,9 +24,9 @@ protected:
     PanelController& pc() { return view->controller(); }
     // Pumps the view until `done` holds (bounded).
     bool until(const std::function<bool()>& done, int ms = 5000);
-    // Window pixels of a panel point.
-    int vx(double panelX) { return static_cast<int>(panelX * pc().scale); }
-    int vy(double panelY) { return static_cast<int>((panelY + pc().headerHeight) * pc().scale); }
+    // Window (device) pixels of a panel point.
+    int vx(double panelX) { return static_cast<int>(panelX * pc().scale * pc().backing); }
+    int vy(double panelY) { return static_cast<int>((panelY + pc().headerHeight) * pc().scale * pc().backing); }
     bool input(std::vector<std::string> args);
     std::vector<std::string> at(double panelX, double panelY);
     // What the window shows next to the same controller drawn offscreen.
