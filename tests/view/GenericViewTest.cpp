@@ -45,12 +45,7 @@ TEST_F(GenericViewTest, DragUpByNinetyPanelPointsSetsHalfRangeAndShiftIsFine) {
     ASSERT_TRUE(until([&] { return pc().controls[1].value == 0.0f; }));
     const auto k = GenericPanel::kKnob;
     // 72 pixels at scale 0.8 are 90 panel points: half of the 180-point sweep.
-    auto drag = at(k.x, k.y);
-    drag.insert(drag.end(), {"mousedown", "1"});
-    const auto up = at(k.x, k.y - 90.0);
-    drag.insert(drag.end(), up.begin(), up.end());
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(input(drag));
+    ASSERT_TRUE(input(drag(at(k.x, k.y), at(k.x, k.y - 90.0))));
     ASSERT_TRUE(until([&] { return std::fabs(unitValue(panel.unit, kComp) - 5.0f) < 1e-4f; }))
         << unitValue(panel.unit, kComp);
     EXPECT_LT(differenceFromHeadless(kTolerance), kShare);
@@ -148,12 +143,7 @@ TEST_F(GenericViewTest, DrawerButtonResizesTheWindowBothWays) {
 TEST_F(GenericViewTest, GripDragScalesTheWindow) {
     open(0.8);
     // The grip is the panel's bottom-right 18-point corner.
-    auto drag = moveTo(view->window(), 955, 424);
-    drag.insert(drag.end(), {"mousedown", "1"});
-    const auto right = moveTo(view->window(), 955 + 96, 424);
-    drag.insert(drag.end(), right.begin(), right.end());
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(input(drag));
+    ASSERT_TRUE(input(drag(moveTo(view->window(), 955, 424), moveTo(view->window(), 955 + 96, 424))));
     int w = 0, h = 0;
     // 96 pixels right: 0.8 + 96 / 1200 = 0.88, so 1056 × 472.
     ASSERT_TRUE(until([&] {

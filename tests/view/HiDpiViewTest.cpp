@@ -97,12 +97,7 @@ TEST_F(HiDpiViewTest, ClickDragAndWheelInDevicePixelsReachTheirControls) {
     ASSERT_TRUE(until([&] { return pc().controls[1].value == 0.0f; }));
     const auto k = GenericPanel::kKnob;
     // 90 panel points are 108 device pixels here, and still half the 180-point sweep.
-    auto drag = at(k.x, k.y);
-    drag.insert(drag.end(), {"mousedown", "1"});
-    const auto up = at(k.x, k.y - 90.0);
-    drag.insert(drag.end(), up.begin(), up.end());
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(input(drag));
+    ASSERT_TRUE(input(drag(at(k.x, k.y), at(k.x, k.y - 90.0))));
     ASSERT_TRUE(until([&] { return std::fabs(unitValue(panel.unit, kComp) - 5.0f) < 1e-4f; }))
         << unitValue(panel.unit, kComp);
 

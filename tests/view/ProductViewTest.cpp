@@ -73,12 +73,7 @@ TEST_F(ProductViewTest, KnobDragWheelDoubleClickAndFineDrag) {
     const auto k = compKnob().center;
     ASSERT_EQ(value(layout::kComp), 4.0f);
     // 90 panel points up: half the range, from 4 to 9.
-    auto drag = at(k.x, k.y);
-    drag.insert(drag.end(), {"mousedown", "1"});
-    const auto up = at(k.x, k.y - 90.0);
-    drag.insert(drag.end(), up.begin(), up.end());
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(xdotool(drag));
+    ASSERT_TRUE(xdotool(drag(at(k.x, k.y), at(k.x, k.y - 90.0))));
     ASSERT_TRUE(until([&] { return std::fabs(value(layout::kComp) - 9.0f) < 1e-3f; })) << value(layout::kComp);
     EXPECT_LT(differenceFromSnapshot({"--scale", "0.8", "--drawer", "closed", "--set", "COMP=9"}, kTolerance), kShare);
 
@@ -162,12 +157,7 @@ TEST_F(ProductViewTest, PopupListPicksAPresetAndTheFrameShowsIt) {
 
 TEST_F(ProductViewTest, GripDragScalesTheWindowAndSavesTheScale) {
     open();
-    auto drag = moveTo(window, 955, 424);
-    drag.insert(drag.end(), {"mousedown", "1"});
-    const auto right = moveTo(window, 955 + 96, 424);
-    drag.insert(drag.end(), right.begin(), right.end());
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(xdotool(drag));
+    ASSERT_TRUE(xdotool(drag(moveTo(window, 955, 424), moveTo(window, 955 + 96, 424))));
     int w = 0, h = 0;
     ASSERT_TRUE(until([&] {
         windowSize(w, h);

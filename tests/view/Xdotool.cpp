@@ -54,4 +54,11 @@ std::vector<std::string> moveTo(unsigned long window, int x, int y) {
     return {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)};
 }
 
+std::vector<std::string> drag(std::vector<std::string> from, const std::vector<std::string>& to) {
+    from.insert(from.end(), {"mousedown", "1"});
+    from.insert(from.end(), to.begin(), to.end());
+    from.insert(from.end(), {"mouseup", "1"});
+    return from;
+}
+
 }  // namespace view_test

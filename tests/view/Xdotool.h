@@ -26,5 +26,7 @@ private:
 
 // xdotool arguments that move the pointer to pixels of a window.
 std::vector<std::string> moveTo(unsigned long window, int x, int y);
+// xdotool arguments of a left-button drag between two pointer moves (made with moveTo).
+std::vector<std::string> drag(std::vector<std::string> from, const std::vector<std::string>& to);
 
 }  // namespace view_test
