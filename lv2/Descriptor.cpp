@@ -8,6 +8,7 @@
 #include "lv2/Identity.h"
 #include "lv2/Instance.h"
 #include "lv2/StateExtension.h"
+#include "lv2/UnitAccess.h"
 
 namespace velmora_lv2 {
 
@@ -31,8 +32,12 @@ void run(LV2_Handle h, uint32_t frames) { static_cast<Instance*>(h)->run(frames)
 void deactivate(LV2_Handle) {}
 void cleanup(LV2_Handle h) { delete static_cast<Instance*>(h); }
 
+AudioUnit unitOf(LV2_Handle h) { return static_cast<Instance*>(h)->unit(); }
+const UnitAccess kUnitAccess = {&unitOf};
+
 const void* extensionData(const char* uri) {
     if (uri && std::strcmp(uri, LV2_STATE__interface) == 0) return stateInterface();
+    if (uri && std::strcmp(uri, kUnitAccessUri) == 0) return &kUnitAccess;
     return nullptr;
 }
 

@@ -19,6 +19,9 @@ inline constexpr const char* kLicenseUri = "https://zambro.example/velmora/licen
 inline constexpr const char* kStateParameters = "https://zambro.example/lv2/velmora#parameterData";
 inline constexpr const char* kStateName = "https://zambro.example/lv2/velmora#presetName";
 
+// The plug-in's private interface for its own UI in the same process (lv2/UnitAccess.h).
+inline constexpr const char* kUnitAccessUri = "https://zambro.example/lv2/velmora#unitAccess";
+
 inline constexpr const char* kPluginBinary = "velmora_lv2.so";
 inline constexpr const char* kUiBinary = "velmora_lv2_ui.so";
 

@@ -52,7 +52,8 @@ void underlay(PanelController& c, State& state) {
         c.staticImage = zam::ui::Image();
         drawStatic(c);
     }
-    zam::ui::textFont(presetName(c.au).c_str(), "AvenirNext-DemiBold", {midX(kPreset), 18}, 10.5,
+    state.shownPreset = presetName(c.au);
+    zam::ui::textFont(state.shownPreset.c_str(), "AvenirNext-DemiBold", {midX(kPreset), 18}, 10.5,
                       zam::ui::rgb(0xEDE3CF, 1), 1.2);
     for (int row = 0; row < kKnobCount; ++row) {
         if (kKnobs[row].trim && !c.drawerOpen) continue;
@@ -70,6 +71,10 @@ std::function<void(PanelController&)> makeUnderlay(std::shared_ptr<State> state)
 
 std::function<void(PanelController&)> makeOverlay(std::shared_ptr<State> state) {
     return [state](PanelController&) { state->suppressKnobs = false; };
+}
+
+std::function<bool(PanelController&)> makePresetWatch(std::shared_ptr<State> state) {
+    return [state](PanelController& c) { return presetName(c.au) != state->shownPreset; };
 }
 
 }  // namespace velmora::panel

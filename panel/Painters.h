@@ -13,5 +13,8 @@ namespace velmora::panel {
 std::function<void(zam::ui::PanelController&)> makeUnderlay(std::shared_ptr<State> state);
 // Every frame after the controls: the knobs become hittable again.
 std::function<void(zam::ui::PanelController&)> makeOverlay(std::shared_ptr<State> state);
+// On each poll: whether the present preset's name changed without any value changing (a host
+// naming the preset, or one with the same values), which needs a frame of its own.
+std::function<bool(zam::ui::PanelController&)> makePresetWatch(std::shared_ptr<State> state);
 
 }  // namespace velmora::panel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "panel/PanelLayout.h"
 #include "ui/Image.h"
 
@@ -12,6 +14,7 @@ struct State {
     int pointerVariant[kKnobCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int staticKey = -1;          // switch state the static layer was last painted for
     bool suppressKnobs = false;  // set between the underlay and the overlay of a frame
+    std::string shownPreset;     // the preset name the last frame drew
 };
 
 }  // namespace velmora::panel

@@ -34,6 +34,7 @@ std::unique_ptr<zam::ui::PanelController> buildPanel(AudioUnit au) {
     c->paintStatic = drawStatic;
     c->underlay = makeUnderlay(state);
     c->overlay = makeOverlay(state);
+    c->onPoll = makePresetWatch(state);
     return c;
 }
 

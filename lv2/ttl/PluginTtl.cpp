@@ -119,7 +119,9 @@ void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool
 void writeUi(std::ostream& out, const UnitTables& t) {
     out << iri(kUiUri) << "\n    a ui:X11UI ;\n";
     out << "    lv2:requiredFeature ui:idleInterface ;\n";
-    out << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n";
+    // Instance and data access let the editor share the preset's name with the plug-in.
+    out << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ,\n"
+           "        <http://lv2plug.in/ns/ext/instance-access> , <http://lv2plug.in/ns/ext/data-access> ;\n";
     out << "    lv2:extensionData ui:idleInterface , ui:resize";
     bool first = true;
     for (unsigned channels : {2u, 1u})

@@ -1,10 +1,14 @@
 #include "lv2/ui/EditorSession.h"
 
+#include <lv2/instance-access/instance-access.h>
+
 #include <cstring>
 #include <stdexcept>
 
 #include "host/HostUnit.h"
+#include "lv2/Identity.h"
 #include "lv2/PinLibrary.h"
+#include "lv2/UnitAccess.h"
 
 namespace velmora_lv2 {
 
@@ -16,6 +20,9 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
         if (!std::strcmp(uri, LV2_UI__parent)) h.parent = reinterpret_cast<unsigned long>((*f)->data);
         else if (!std::strcmp(uri, LV2_UI__resize)) h.resize = static_cast<const LV2UI_Resize*>((*f)->data);
         else if (!std::strcmp(uri, LV2_UI__touch)) h.touch = static_cast<const LV2UI_Touch*>((*f)->data);
+        else if (!std::strcmp(uri, LV2_INSTANCE_ACCESS_URI)) h.instance = (*f)->data;
+        else if (!std::strcmp(uri, LV2_DATA_ACCESS_URI))
+            h.dataAccess = static_cast<const LV2_Extension_Data_Feature*>((*f)->data);
     }
     return h;
 }
@@ -27,6 +34,11 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
     plan_ = planPorts(host::HostUnit(bundle_).parameters(), channels);
     unit_ = std::make_unique<UnitProxy>(bundle_);
     entry_ = std::make_unique<host::ViewEntry>(unit_->handle());
+    if (host.instance && host.dataAccess && host.dataAccess->data_access) {
+        const auto* access = static_cast<const UnitAccess*>(host.dataAccess->data_access(kUnitAccessUri));
+        if (AudioUnit plugin = access && access->unit ? access->unit(host.instance) : nullptr)
+            presetName_ = std::make_unique<PresetNameLink>(plugin, unit_->handle());
+    }
 
     if (AUEventListenerCreate(&EditorSession::onEvent, this, nullptr, nullptr, 0, 0, &listener_) != noErr)
         throw std::runtime_error("cannot listen to the editor's unit");
@@ -105,6 +117,7 @@ void EditorSession::portEvent(uint32_t port, uint32_t size, uint32_t format, con
 
 int EditorSession::idle() {
     if (closed_) return 1;
+    if (presetName_) presetName_->sync();
     if (entry_->idle(view_) < 0) closed_ = true;
     return closed_ ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lv2/data-access/data-access.h>
 #include <lv2/ui/ui.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "host/ViewEntry.h"
 #include "lv2/PortPlan.h"
 #include "lv2/ui/Container.h"
+#include "lv2/ui/PresetNameLink.h"
 #include "lv2/ui/UnitProxy.h"
 #include "platform/ParameterListeners.h"
 
@@ -22,6 +24,9 @@ struct UiHost {
     unsigned long parent = 0;                // 0: a top-level window
     const LV2UI_Resize* resize = nullptr;    // told the editor's size
     const LV2UI_Touch* touch = nullptr;      // told gestures
+    // The plug-in instance and its extension data, where the host runs the UI in its process.
+    LV2_Handle instance = nullptr;
+    const LV2_Extension_Data_Feature* dataAccess = nullptr;
 };
 
 UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features);
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<Container> container_;  // only when the host gives a parent window
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;
+    std::unique_ptr<PresetNameLink> presetName_;  // only with the plug-in's unit at hand
     bool closed_ = false;
 };
 

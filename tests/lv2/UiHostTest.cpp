@@ -2,6 +2,17 @@
 // them) on a private Xvfb, the host's features, idle calls, real pointer input through xdotool.
 // gtest before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
+#include <cairo.h>
+#include <lilv/lilv.h>
+#include <lv2/data-access/data-access.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+
+#include "host/Bundle.h"
+#include "host/HostUnit.h"
+#include "tests/lv2/LilvWorld.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -76,7 +87,7 @@ protected:
         return w;
     }
 
-    void open(const char* plugin = lv2test::kStereo) {
+    void open(const char* plugin = lv2test::kStereo, std::vector<const LV2_Feature*> extra = {}) {
         static const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
         parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
         resize = {this, [](LV2UI_Feature_Handle h, int w, int hgt) {
@@ -88,9 +99,11 @@ protected:
                  }};
         resizeFeature = {LV2_UI__resize, &resize};
         touchFeature = {LV2_UI__touch, &touch};
-        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature, nullptr};
+        std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature};
+        features.insert(features.end(), extra.begin(), extra.end());
+        features.push_back(nullptr);
         handle = descriptor->instantiate(descriptor, plugin, VELMORA_LV2_DIR "/", &UiHost::write, this, &widget,
-                                         features);
+                                         features.data());
         ASSERT_NE(handle, nullptr);
         idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idle, nullptr);
@@ -253,4 +266,105 @@ TEST_F(UiHost, IdleReportsTheEndWhenTheHostWindowGoes) {
     XSync(display, False);
     parentAlive = false;
     EXPECT_TRUE(until([&] { return lastIdle != 0; }));
+}
+
+namespace {
+
+// The saved state's preset name, as the plug-in's state interface hands it to a host.
+std::string savedPresetName(lv2test::Hosted& plugin) {
+    lv2test::World& w = lv2test::World::shared();
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(plugin.instance(), LV2_STATE__interface));
+    struct Found {
+        uint32_t key;
+        std::string name;
+    } found{w.urids().id("https://zambro.example/lv2/velmora#presetName"), {}};
+    const LV2_State_Store_Function store = [](LV2_State_Handle h, uint32_t key, const void* value, size_t size,
+                                              uint32_t, uint32_t) {
+        auto* f = static_cast<Found*>(h);
+        if (key == f->key && size > 0) f->name.assign(static_cast<const char*>(value), size - 1);
+        return LV2_STATE_SUCCESS;
+    };
+    state->save(plugin.instance()->lv2_handle, store, &found, 0, nullptr);
+    return found.name;
+}
+
+// A factory preset of the plug-in as a host finds it in presets.ttl, by its label.
+LilvState* presetState(const char* label) {
+    lv2test::World& w = lv2test::World::shared();
+    LilvNode* presetClass = lilv_new_uri(w.world(), LV2_PRESETS__Preset);
+    LilvNodes* presets = lilv_plugin_get_related(w.plugin(lv2test::kStereo), presetClass);
+    LilvState* found = nullptr;
+    LILV_FOREACH (nodes, it, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, it);
+        lilv_world_load_resource(w.world(), preset);
+        LilvState* state = lilv_state_new_from_world(w.world(), w.urids().map(), preset);
+        if (state && std::string(lilv_state_get_label(state)) == label && !found) found = state;
+        else if (state) lilv_state_free(state);
+    }
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
+    return found;
+}
+
+}  // namespace
+
+// Where the host runs the UI in its own process and lends it the plug-in instance (jalv,
+// Ardour), the present preset's name travels both ways: a preset the editor picks names the
+// plug-in's saved state, and one the host applies shows in the editor's header as it would
+// had the editor picked it.
+TEST_F(UiHost, PresetNamesTravelBetweenThePluginAndTheEditor) {
+    lv2test::Hosted plugin(lv2test::kStereo, lv2test::World::shared().mapFeatures());
+    ASSERT_TRUE(plugin.ok());
+    plugin.run(0, 64);
+    LV2_Extension_Data_Feature data{lilv_instance_get_descriptor(plugin.instance())->extension_data};
+    const LV2_Feature instanceAccess{LV2_INSTANCE_ACCESS_URI, plugin.instance()->lv2_handle};
+    const LV2_Feature dataAccess{LV2_DATA_ACCESS_URI, &data};
+    open(lv2test::kStereo, {&instanceAccess, &dataAccess});
+
+    // The editor's next preset after "Default" names the plug-in's state.
+    host::Bundle bundle = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    const std::vector<std::string> names = host::HostUnit(bundle).presetNames();
+    ASSERT_EQ(savedPresetName(plugin), names.at(0));
+    click(layout::kNext);
+    EXPECT_TRUE(until([&] { return savedPresetName(plugin) == names.at(1); })) << savedPresetName(plugin);
+
+    // The host applies "Mid Crush" as lilv-based hosts do; the header shows what velmora
+    // snapshot draws for that preset at the same scale.
+    LilvState* midCrush = presetState("Mid Crush");
+    ASSERT_NE(midCrush, nullptr);
+    lilv_state_restore(midCrush, plugin.instance(), nullptr, nullptr, 0, nullptr);
+    lilv_state_free(midCrush);
+    lv2test::TempDir dir;
+    const std::string png = (dir.path() / "expected.png").string();
+    const auto shot = lv2test::run({VELMORA_EXECUTABLE, "snapshot", png, "--preset", "Mid Crush", "--scale",
+                                    std::to_string(scale), "--backing", "1"},
+                                   {"XDG_CONFIG_HOME=" + config.path().string()});
+    ASSERT_EQ(shot.exitCode, 0) << shot.err;
+    cairo_surface_t* expected = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS);
+    const layout::CGRect box = layout::kPreset;
+    auto matchesSnapshot = [&] {
+        const std::vector<unsigned long> shown = pixels(box);
+        const int stride = cairo_image_surface_get_stride(expected);
+        const unsigned char* bytes = cairo_image_surface_get_data(expected);
+        const int x0 = static_cast<int>(box.x * scale), y0 = static_cast<int>(box.y * scale);
+        const int w = static_cast<int>(box.width * scale), h = static_cast<int>(box.height * scale);
+        if (shown.size() != static_cast<size_t>(w) * h) return false;
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t want = *reinterpret_cast<const uint32_t*>(bytes + (y0 + y) * stride + 4 * (x0 + x));
+                const unsigned long got = shown[static_cast<size_t>(y) * w + x];
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 8) {
+                        ++differing;
+                        break;
+                    }
+            }
+        return differing < w * h / 100;
+    };
+    EXPECT_TRUE(until(matchesSnapshot));
+    cairo_surface_destroy(expected);
+    EXPECT_EQ(savedPresetName(plugin), "Mid Crush");
 }
