@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # work, velmora and pids are the caller's
 # Shared steps of the checks that drive the editor inside a GUI host on a private Xvfb: the
 # display, waits with deadlines, finding the editor's own X window, and comparing what it shows
 # with `velmora snapshot` renderings. Sourced; the caller sets `work`, `velmora` and `pids`.
@@ -8,7 +9,8 @@ start_xvfb() {  # Xvfb picks a free display number and reports it.
   pids+=($!)
   exec 3>&-
   wait_until 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  export DISPLAY=":$(cat "$work/display")"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
 }
 
 wait_until() {  # seconds, command: true once the command succeeds before the deadline
@@ -55,8 +57,9 @@ differing_share() {  # editor window, reference PNG
   awk "BEGIN { d = \"$differing\" + 0; print (\"$differing\" ~ /^[0-9.e+]+$/) ? d / $total : 1 }"
 }
 
-shows() {  # editor window, reference PNG: the editor matches it but for a few pixels
-  awk "BEGIN { exit !($(differing_share "$1" "$2") < 0.02) }"
+shows() {  # editor window, reference PNG: the editor matches it but for a few pixels (POWER alone
+  # changes about 3 % of them)
+  awk "BEGIN { exit !($(differing_share "$1" "$2") < 0.005) }"
 }
 
 # Where POWER is: switching it off dims the meter and every lamp; its lamp is the leftmost of

@@ -5,6 +5,7 @@
 # Every wait has a deadline; everything started here is stopped here.
 set -euo pipefail
 lv2_dir=$1
+# shellcheck disable=SC2034  # read by gui_host_lib.sh
 velmora=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,7 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# shellcheck source=gui_host_lib.sh
+# shellcheck source-path=SCRIPTDIR source=gui_host_lib.sh
 . "$here/gui_host_lib.sh"
 
 mkdir -p "$work/lv2" "$work/home"
@@ -54,7 +55,7 @@ scale=$(render_panel "$editor")
 read -r x y < <(power_point)
 wait_until 10 shows "$editor" "$work/power-on.png" ||
   fail "the editor does not show the panel ($(differing_share "$editor" "$work/power-on.png") of it differs)"
-echo "ok: jalv.qt5 shows the panel at scale $scale"
+echo "ok: jalv.qt5 shows the panel at scale $scale ($(differing_share "$editor" "$work/power-on.png") of it differs)"
 
 click_in "$editor" "$x" "$y"
 wait_until 10 shows "$editor" "$work/power-off.png" || fail "POWER did not switch off on a click"
