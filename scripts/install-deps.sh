@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev llvm
   xvfb xdotool imagemagick
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
+  # suil's wrapper that puts an X11 UI into jalv.qt5's window
+  libqt5x11extras5
 )
 
 missing=()
