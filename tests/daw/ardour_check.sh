@@ -8,15 +8,12 @@ lv2_dir=$1
 velmora=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/host_scratch.sh
+. "$here/../support/host_scratch.sh"
 
-mkdir -p "$work/lv2" "$work/home"
-ln -s "$lv2_dir" "$work/lv2/velmora.lv2"
+link_bundle "$lv2_dir"
 export LV2_PATH="$work/lv2"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home"
+private_home
 unset VELMORA_BUNDLE ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH
 
 # ardour7-lua reads commands from its input when the script ends early: give it none. Prints

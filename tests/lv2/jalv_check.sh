@@ -5,17 +5,11 @@
 set -euo pipefail
 lv2_dir=$1
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../support/host_scratch.sh
+. "$here/../support/host_scratch.sh"
 
-mkdir "$work/lv2"
-ln -s "$lv2_dir" "$work/lv2/velmora.lv2"
+link_bundle "$lv2_dir"
 export LV2_PATH="$work/lv2:/usr/lib/lv2"
 unset VELMORA_BUNDLE
 

@@ -9,21 +9,14 @@ lv2_dir=$1
 velmora=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/host_scratch.sh
+. "$here/../support/host_scratch.sh"
 # shellcheck source-path=SCRIPTDIR source=gui_host_lib.sh
 . "$here/gui_host_lib.sh"
 
-mkdir -p "$work/lv2" "$work/home"
-ln -s "$lv2_dir" "$work/lv2/velmora.lv2"
+link_bundle "$lv2_dir"
 export LV2_PATH="$work/lv2:/usr/lib/lv2"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home"
+private_home
 export ZAM_UPDATE_URL=http://127.0.0.1:9/
 unset VELMORA_BUNDLE
 
