@@ -82,6 +82,19 @@ for _, track in ipairs(setup.tracks) do
   local out = bounced(track, route:to_track():bounce_range(0, setup.frames, itt, insert, true, "out-" .. track.name))
   compare(track.name .. ": bounce through the plug-in against velmora process", out, reference, true)
   compare(track.name .. ": bounce through the plug-in against the dry input", out, dry, false)
+
+  -- Ardour's bypass switch drives POWER, the plug-in's lv2:enabled port: the plug-in stays
+  -- active (without that port Ardour deactivates it) and, once POWER has faded out, passes its
+  -- input on exactly (a zero may come out signed, hence values, not bits).
+  insert:enable(false)
+  check(not insert:enabled() and insert:active(), track.name .. ": Ardour bypasses through POWER, the plug-in runs on")
+  local bypassed = bounced(track, route:to_track():bounce_range(0, setup.frames, itt, insert, true, "bypass-" .. track.name))
+  for c = 1, #dry do
+    local _, worst = wav.compare(bypassed[c]:sub(setup.rate * 4 + 1), dry[c]:sub(setup.rate * 4 + 1))
+    check(worst == 0, string.format("%s: bypassed, channel %d passes the input a second on (largest difference %g)",
+                                    track.name, c, worst))
+  end
+  insert:enable(true)
   route, insert, plugin, itt = nil, nil, nil, nil
 end
 
