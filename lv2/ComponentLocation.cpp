@@ -11,19 +11,11 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> findComponent(const std::string& lv2Bundle) {
     if (const char* env = std::getenv("VELMORA_BUNDLE"); env && *env) return std::string(env);
-    // Hosts pass the bundle path with a trailing slash.
-    const fs::path given = fs::path(lv2Bundle).lexically_normal();
+    if (lv2Bundle.empty()) return std::nullopt;
+    // Only the copy inside: a bundle moved or copied on its own must not pick up another one.
+    const fs::path inside = fs::path(lv2Bundle) / kComponentFolder;
     std::error_code ec;
-    // A bundle reached through a symbolic link (~/.lv2/velmora.lv2) is looked up where it lives too.
-    for (const fs::path& here : {given, fs::canonical(given, ec)}) {
-        const fs::path dir = here.has_filename() ? here : here.parent_path();
-        const fs::path candidates[] = {
-            dir.parent_path() / kComponentFolder,
-            dir.parent_path().parent_path() / "velmora" / kComponentFolder,
-        };
-        for (const fs::path& c : candidates)
-            if (fs::is_directory(c / "Contents", ec)) return c.string();
-    }
+    if (fs::is_directory(inside / "Contents", ec)) return inside.lexically_normal().string();
     return std::nullopt;
 }
 

@@ -73,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"name:", "Mine & Yours"}, {"COMP", "7"}, {"LOW FREQ", "120 Hz"}, {"MODE", "MID"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file the first release wrote restores as it did then: what decides is the state's own
+// format version, not the release that wrote it.
+TEST(PresetFile, AFileSavedByTheFirstReleaseRestores) {
+    const RunResult r = runVelmora({"preset", "show", VELMORA_SAVED_DIR "/1.0.0/mine.aupreset"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::map<std::string, std::string> expected{
+        {"name:", "Mine"},   {"POWER", "On"},      {"MODE", "MID"},        {"DRY", "4.97"},
+        {"WET", "6.24"},     {"CARTRIDGE", "STRESSOR"}, {"COMP", "7.5"},   {"LEVEL", "9.5 dB"},
+        {"LOW FREQ", "60 Hz"}, {"MID FREQ", "3 kHz"}, {"HIGH FREQ", "9 kHz"}, {"LEVEL IN", "0 dB"}};
+    EXPECT_EQ(shown(r.out), expected) << r.out;
+}
+
 TEST(PresetFile, IsAnXmlPropertyListWithIntegerCodesAndBase64Data) {
     TempDir dir;
     ASSERT_EQ(save(dir / "p.aupreset", {"--name", "Plain"}).exitCode, 0);

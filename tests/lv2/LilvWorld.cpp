@@ -1,9 +1,15 @@
 #include "tests/lv2/LilvWorld.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace lv2test {
+
+std::string bundleUnderTest() {
+    const char* moved = std::getenv("VELMORA_TEST_LV2_DIR");
+    return moved && *moved ? moved : VELMORA_LV2_DIR;
+}
 
 World& World::shared() {
     static World w;
@@ -12,7 +18,7 @@ World& World::shared() {
 
 World::World() : world_(lilv_world_new()) {
     lilv_world_load_specifications(world_);
-    LilvNode* bundle = lilv_new_file_uri(world_, nullptr, VELMORA_LV2_DIR "/");
+    LilvNode* bundle = lilv_new_file_uri(world_, nullptr, (bundleUnderTest() + "/").c_str());
     lilv_world_load_bundle(world_, bundle);
     lilv_node_free(bundle);
     map_ = {LV2_URID__map, urids_.map()};

@@ -10,7 +10,11 @@
 
 namespace lv2test {
 
-// A lilv world that knows the built bundle, shared by the tests of one program.
+// The velmora.lv2 folder under test: $VELMORA_TEST_LV2_DIR when a check has copied the bundle
+// somewhere on its own, else the build's.
+std::string bundleUnderTest();
+
+// A lilv world that knows the bundle under test, shared by the tests of one program.
 class World {
 public:
     static World& shared();

@@ -1,5 +1,7 @@
 #include "tests/lv2/Tools.h"
 
+#include "tests/lv2/LilvWorld.h"
+
 namespace lv2test {
 
 namespace fs = std::filesystem;
@@ -9,7 +11,14 @@ RunResult run(const std::vector<std::string>& argv, const std::vector<std::strin
     return testsupport::run(argv, {env, {"VELMORA_BUNDLE"}, seconds, stdinText});
 }
 
-Lv2Path::Lv2Path() { fs::create_directory_symlink(VELMORA_LV2_DIR, dir_ / "velmora.lv2"); }
+Lv2Path::Lv2Path() {
+    if (bundleUnderTest() != VELMORA_LV2_DIR) {
+        folder_ = fs::path(bundleUnderTest()).parent_path().string();
+        return;
+    }
+    fs::create_directory_symlink(VELMORA_LV2_DIR, dir_ / "velmora.lv2");
+    folder_ = dir_.path().string();
+}
 
 std::string Lv2Path::env() const { return "LV2_PATH=" + path() + ":/usr/lib/lv2"; }
 

@@ -17,15 +17,17 @@ RunResult run(const std::vector<std::string>& argv, const std::vector<std::strin
               const std::string& stdinText = "");
 
 // A folder holding only a link to the built velmora.lv2, so LV2 hosts see that bundle and the
-// system's, and the plug-in finds its unit from where the link points.
+// system's, and the plug-in finds its unit from where the link points. A bundle under test
+// copied elsewhere is seen in the folder it was copied to instead.
 class Lv2Path {
 public:
     Lv2Path();
     std::string env() const;  // "LV2_PATH=..."
-    std::string path() const { return dir_.path().string(); }
+    std::string path() const { return folder_; }
 
 private:
     TempDir dir_;
+    std::string folder_;
 };
 
 inline std::string readFile(const std::filesystem::path& path) { return testsupport::readBytes(path); }

@@ -53,7 +53,7 @@ protected:
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         parent = makeDeepWindow();
-        library = dlopen(VELMORA_LV2_DIR "/velmora_lv2_ui.so", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen((lv2test::bundleUnderTest() + "/velmora_lv2_ui.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
         ASSERT_NE(entry, nullptr);
@@ -102,8 +102,8 @@ protected:
         std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature};
         features.insert(features.end(), extra.begin(), extra.end());
         features.push_back(nullptr);
-        handle = descriptor->instantiate(descriptor, plugin, VELMORA_LV2_DIR "/", &UiHost::write, this, &widget,
-                                         features.data());
+        handle = descriptor->instantiate(descriptor, plugin, (lv2test::bundleUnderTest() + "/").c_str(),
+                                         &UiHost::write, this, &widget, features.data());
         ASSERT_NE(handle, nullptr);
         idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idle, nullptr);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installed LV2 bundle (lib/lv2/velmora.lv2) finds the installed unit
-# (lib/velmora/Velmora.component) and its platform library by itself.
+# The install tree: the LV2 bundle (lib/lv2/velmora.lv2) drives the unit it carries, and
+# bin/velmora finds that unit through lib/velmora/Velmora.component.
 set -euo pipefail
 build=$1
 
