@@ -12,10 +12,12 @@
 #include "host/ProcessCommand.h"
 #include "host/SnapshotCommand.h"
 #include "host/ValidateCommand.h"
+#include "version/Version.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"velmora: runs the Velmora plug-in bundle from the command line"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("velmora ") + velmora::version::kText);
     // Lets --bundle follow the subcommand as well as precede it.
     app.fallthrough();
     std::optional<std::string> bundlePath;

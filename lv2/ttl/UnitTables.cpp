@@ -2,10 +2,6 @@
 
 namespace velmora_lv2 {
 
-Lv2Version lv2Version(unsigned major, unsigned minor, unsigned patch) {
-    return {major > 0 ? minor + 2 : minor, patch};
-}
-
 UnitTables readTables(host::HostUnit& unit, const std::string& componentName) {
     UnitTables t;
     // Audio Unit names read "Maker: Product".

@@ -14,14 +14,13 @@ struct FactoryPreset {
     SavedState state;           // the unit's state right after choosing it
 };
 
-// LV2 keeps the major version in the plug-in's URI and reserves minor version 0 for
-// unreleased plug-ins, so a released major version moves the minor version on by two, which
-// keeps its parity (odd means a development version).
+// LV2 keeps the major version in the plug-in's URI, so the plug-in's minor and micro versions
+// are the project's minor and patch numbers as they are. LV2 reads minor version 0 as unstable
+// and an odd one as a development version: released project versions have an even minor.
 struct Lv2Version {
     unsigned minor = 0;
     unsigned micro = 0;
 };
-Lv2Version lv2Version(unsigned major, unsigned minor, unsigned patch);
 
 // What the unit publishes about itself, read through its properties only.
 struct UnitTables {

@@ -11,6 +11,7 @@
 #include "host/HostUnit.h"
 #include "lv2/ttl/TtlFiles.h"
 #include "lv2/ttl/UnitTables.h"
+#include "version/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         const host::Bundle bundle = host::Bundle::open(std::string(argv[1]));
         host::HostUnit unit(bundle);
         velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
-        tables.version = velmora_lv2::lv2Version(VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_PATCH);
+        tables.version = {velmora::version::kMinor, velmora::version::kPatch};
         const fs::path dir = argv[2];
         fs::create_directories(dir);
         writeFile(dir / "manifest.ttl", [&](std::ostream& o) { velmora_lv2::writeManifest(o, tables, withUi); });

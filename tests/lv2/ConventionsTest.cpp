@@ -9,6 +9,7 @@
 
 #include "tests/lv2/LilvWorld.h"
 #include "tests/lv2/Tools.h"
+#include "version/Version.h"
 
 using lv2test::Hosted;
 using lv2test::World;
@@ -93,6 +94,9 @@ TEST(Lv2Conventions, HostsFindTheMakerTermsAndAReleasedVersion) {
         EXPECT_GT(minor, 0);
         EXPECT_EQ(minor % 2, 0);
         EXPECT_EQ(micro % 2, 0);
+        // The project's own version, as it is: the major version lives in the URI.
+        EXPECT_EQ(minor, static_cast<int>(velmora::version::kMinor));
+        EXPECT_EQ(micro, static_cast<int>(velmora::version::kPatch));
     }
 }
 

@@ -58,7 +58,7 @@ std::optional<std::string> get(const std::string& url, std::chrono::milliseconds
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
     // Signals would reach the host's threads; time-outs must not use them.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "zambro-update-check");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, ZAM_PRODUCT_TOKEN " zambro-update-check");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
 

@@ -6,6 +6,7 @@
 #include "ui/Settings.h"
 #include "ui/update/UpdateCheck.h"
 #include "ui/update/UpdateTesting.h"
+#include "version/Version.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,19 @@ TEST_F(UpdateCheck, TwoEditorsInOneProcessMakeOneRequestWithoutCachedData)
     EXPECT_TRUE(head.starts_with("GET /version.json HTTP/1.1\r\n")) << head;
     EXPECT_NE(head.find("Cache-Control: no-cache"), std::string::npos) << head;
     EXPECT_NE(head.find("Pragma: no-cache"), std::string::npos) << head;
+}
+
+// The maker's server learns which version asks, so it can tell whether a newer one exists.
+TEST_F(UpdateCheck, TheRequestNamesTheProjectsVersionAsCurrent)
+{
+    LoopbackServer server({200, R"({"version":"1.0"})"});
+    setenv("ZAM_UPDATE_URL", server.url().c_str(), 1);
+    update::check();
+    finishCheck();
+
+    ASSERT_EQ(server.heads().size(), 1u);
+    const std::string agent = std::string("\r\nUser-Agent: Velmora/") + velmora::version::kText + " ";
+    EXPECT_NE(server.heads()[0].find(agent), std::string::npos) << server.heads()[0];
 }
 
 TEST_F(UpdateCheck, TwelveHourThrottleAppliesOnlyWithAStoredPluginsObject)
