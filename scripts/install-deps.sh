@@ -13,6 +13,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
   libqt5x11extras5
+  # the Debian package: CPack's dependency list, its changelog check, lintian
+  dpkg-dev file lintian
 )
 
 missing=()

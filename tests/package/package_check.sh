@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package on this machine: scripts/package.sh builds it, lintian finds no error, it
+# holds nothing outside its places, apt-get installs it, LV2 hosts find both plug-ins with
+# LV2_PATH unset, velmora works from /usr/bin, and removing it leaves nothing of it.
+# Needs root for apt-get; run by scripts/test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+apt() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -y -qq "$@" >/dev/null; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; dpkg-query -W velmora >/dev/null 2>&1 && apt purge velmora' EXIT
+# A velmora installed before would make the removal check meaningless.
+if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q "ok installed"; then apt purge velmora; fi
+
+deb=$("$root/scripts/package.sh" | tail -n 1)
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(basename "$deb")" = "velmora_${version}_amd64.deb" ] || fail "package file $deb"
+
+lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+
+# Only the bundle, the link to its unit, the command, its manual page and its doc folder.
+places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?)$'
+parents='^\./usr/((bin|lib|lib/lv2|share|share/man|share/man/man1|share/doc)/)?$'
+stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev "$places" | grep -Ev "$parents" || true)
+[ -z "$stray" ] || fail "files outside the package's places: $stray"
+dpkg-deb -x "$deb" "$work/unpacked"
+"$root/tests/lv2/runpath_check.sh" "$work/unpacked/usr"
+
+apt install "$deb"
+files=$(dpkg -L velmora)
+export HOME="$work/home"
+mkdir -p "$HOME"
+cd "$HOME"
+unset LV2_PATH VELMORA_BUNDLE XDG_CONFIG_HOME
+
+listed=$(timeout 30 lv2ls)
+for uri in https://zambro.example/lv2/velmora/mono https://zambro.example/lv2/velmora/stereo; do
+  grep -qx "$uri" <<<"$listed" || fail "lv2ls does not list $uri"
+done
+[ "$(command -v velmora)" = /usr/bin/velmora ] || fail "velmora is not /usr/bin/velmora"
+[ "$(velmora --version)" = "velmora $version" ] || fail "velmora --version says '$(velmora --version)'"
+timeout 60 velmora process --demo demo.wav --quiet
+[ -s demo.wav ] || fail "velmora process --demo wrote nothing"
+timeout 120 velmora validate >validate.txt || { cat validate.txt; fail "velmora validate"; }
+timeout 60 velmora snapshot panel.png >/dev/null
+[ "$(head -c 4 panel.png | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "velmora snapshot wrote no PNG"
+[ -f /usr/share/man/man1/velmora.1.gz ] || fail "no manual page"
+
+apt purge velmora
+dpkg-query -W velmora >/dev/null 2>&1 && fail "velmora is still known to dpkg"
+while IFS= read -r path; do
+  case $path in
+    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora*)
+      if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after removal"; fi ;;
+  esac
+done <<<"$files"
+if timeout 30 lv2ls | grep -q zambro.example; then fail "lv2ls still lists Velmora"; fi
+echo "ok: velmora $version packaged, installed, used and removed"
