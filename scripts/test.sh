@@ -7,5 +7,9 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Installing as users do: into ~/.lv2 and ~/.local without root, then the Debian package with
+# apt-get (root), each checked and removed again.
+"$root/tests/install/user_install_check.sh"
+"$root/tests/package/package_check.sh"
 # Fuzzers, ASan+UBSan and ThreadSanitizer runs, each in its own build directory.
 "$root/scripts/sanitizers.sh"
