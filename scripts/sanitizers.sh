@@ -85,7 +85,7 @@ asan() {
   # Debian's LV2 hosts (lv2apply, jalv, Ardour) are not instrumented and cannot load an instrumented
   # plug-in; the in-process lilv tests cover the plug-in here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^daw_ardour$|^daw_ardour_gui$')
+    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$')
 }
 
 tsan() {
