@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -153,7 +154,15 @@ BatchOutcome runBatch(const std::vector<RenderJob>& jobs, unsigned threads, cons
     };
     std::vector<std::thread> workers;
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for still do every job.
+            if (workers.empty()) throw;
+            break;
+        }
+    }
 
     size_t ended = 0, failures = 0;
     while (ended < jobs.size()) {
