@@ -63,7 +63,7 @@ int runSingle(const ProcessOptions& o) {
 int runMany(const ProcessOptions& o) {
     if (o.demo) throw std::runtime_error("--demo writes one file; name it instead of --out-dir");
     if (o.files.empty()) throw std::runtime_error("name the input files to write into " + *o.outDir);
-    const std::vector<RenderJob> planned = planBatch(o.files, *o.outDir, o.container);
+    std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container);
 
     const Bundle bundle = Bundle::open(o.bundlePath);
     checkUnitChoices(bundle, o);
@@ -74,16 +74,16 @@ int runMany(const ProcessOptions& o) {
             throw std::runtime_error(*o.outDir + ": cannot create the folder (" + ec.message() + ")");
     }
 
-    std::vector<RenderJob> jobs = planned;
     for (RenderJob& job : jobs) job.expectedFrames = expectedFrames(job.input);
-    // Each render holds one temporary file, and only so many can be removed on Ctrl+C.
+    // Each render holds one temporary file, and the process keeps track of only so many at once.
     const unsigned threads = std::min<unsigned>(o.jobs ? static_cast<unsigned>(*o.jobs) : availableCores(),
                                                  zam::platform::kMostPendingFiles);
     const BatchDisplay display{!o.quiet, true, !o.quiet, true};
     const BatchOutcome outcome = runBatch(jobs, threads, display, renderWith(bundle, o));
 
     if (outcome.signal) {
-        std::fprintf(stderr, "velmora: stopped after writing %zu of %zu files; no file is left half-written\n", outcome.written, jobs.size());
+        std::fprintf(stderr, "velmora: stopped after writing %zu of %zu files; no file is left half-written\n",
+                     outcome.written, jobs.size());
         return interruptedStatus(outcome);
     }
     if (outcome.failedInputs.empty()) return 0;
