@@ -1,168 +1,105 @@
 #include "host/ProcessCommand.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/AudioFiles.h"
+#include "host/BatchPlan.h"
+#include "host/BatchRun.h"
 #include "host/Bundle.h"
-#include "host/DemoSignal.h"
-#include "host/HostUnit.h"
-#include "host/UnitBuffers.h"
-#include "host/PresetFile.h"
+#include "host/RenderFile.h"
+#include "platform/PendingFiles.h"
 
 namespace host {
 
 namespace {
 
-// Where the audio comes from: a file, read block by block, or the generated demo.
-class Input {
-public:
-    virtual ~Input() = default;
-    virtual int channels() const = 0;
-    virtual int sampleRate() const = 0;
-    virtual int format() const = 0;
-    virtual long long frames() const = 0;
-    // Reads up to `frames` frames into planar buffers; returns the count read.
-    virtual unsigned read(std::vector<float>* planar, unsigned frames) = 0;
-};
+namespace fs = std::filesystem;
 
-class FileInput : public Input {
-public:
-    explicit FileInput(const std::string& path) : reader_(path) {
-        if (reader_.channels() < 1 || reader_.channels() > 2)
-            throw std::runtime_error(path + ": has " + std::to_string(reader_.channels()) +
-                                     " channels; Velmora processes mono or stereo");
-        if (reader_.sampleRate() < 8000 || reader_.sampleRate() > 768000)
-            throw std::runtime_error(path + ": a sample rate of " + std::to_string(reader_.sampleRate()) +
-                                     " Hz is outside 8000 to 768000 Hz");
+// A single render shows its bar only when it lasts long enough to be worth watching.
+constexpr long long kSecondsWorthABar = 10;
+
+RenderOne renderWith(const Bundle& bundle, const ProcessOptions& o) {
+    return [&bundle, &o](const RenderJob& job, FileProgress& progress) { return renderFile(bundle, job, o, progress); };
+}
+
+int interruptedStatus(const BatchOutcome& outcome) { return 128 + outcome.signal; }
+
+int runSingle(const ProcessOptions& o) {
+    RenderJob job;
+    if (o.demo) {
+        if (o.files.empty()) throw std::runtime_error("name the output file for --demo");
+        if (o.files.size() > 1) throw std::runtime_error("--demo takes only the output file");
+        job.output = o.files[0];
+    } else {
+        if (o.files.size() < 2) throw std::runtime_error("name an input and an output file, or --demo and an output file");
+        if (o.files.size() > 2)
+            throw std::runtime_error("name one input and one output file, or several inputs and --out-dir DIR");
+        job.input = o.files[0];
+        job.output = o.files[1];
     }
-    int channels() const override { return reader_.channels(); }
-    int sampleRate() const override { return reader_.sampleRate(); }
-    int format() const override { return reader_.format(); }
-    long long frames() const override { return reader_.frames(); }
-    unsigned read(std::vector<float>* planar, unsigned frames) override {
-        interleaved_.resize(size_t{frames} * channels());
-        const auto got = static_cast<unsigned>(reader_.read(interleaved_.data(), frames));
-        for (unsigned i = 0; i < got; ++i)
-            for (int c = 0; c < channels(); ++c) planar[c][i] = interleaved_[size_t{i} * channels() + c];
-        return got;
-    }
+    if (!o.demo && sameFile(job.input, job.output))
+        throw std::runtime_error("the output would overwrite the input; name another file");
 
-private:
-    AudioReader reader_;
-    std::vector<float> interleaved_;
-};
-
-class DemoInput : public Input {
-public:
-    DemoInput() : demo_(makeDemoSignal()) {}
-    int channels() const override { return 2; }
-    int sampleRate() const override { return static_cast<int>(demo_.sampleRate); }
-    int format() const override { return SF_FORMAT_WAV | SF_FORMAT_PCM_24; }
-    long long frames() const override { return static_cast<long long>(demo_.left.size()); }
-    unsigned read(std::vector<float>* planar, unsigned frames) override {
-        const size_t left = demo_.left.size() - position_;
-        const auto got = static_cast<unsigned>(std::min<size_t>(frames, left));
-        std::copy_n(demo_.left.begin() + position_, got, planar[0].begin());
-        std::copy_n(demo_.right.begin() + position_, got, planar[1].begin());
-        position_ += got;
-        return got;
-    }
-
-private:
-    DemoSignal demo_;
-    size_t position_ = 0;
-};
-
-// The unit pulls its input through this callback: it serves the block already read.
-struct PullSource {
-    std::vector<float> planar[2];
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                         UInt32 frames, AudioBufferList* io) {
-        auto* self = static_cast<PullSource*>(refCon);
-        for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-            if (frames > self->planar[c].size()) return kAudioUnitErr_TooManyFramesToProcess;
-            std::copy_n(self->planar[c].data(), frames, static_cast<float*>(io->mBuffers[c].mData));
+    bool longRender = false;
+    if (!o.demo) {
+        try {
+            const AudioReader header(job.input);
+            job.expectedFrames = header.frames();
+            longRender = header.frames() > kSecondsWorthABar * header.sampleRate();
+        } catch (const std::exception&) {
+            // The render itself reports what is wrong with the input.
         }
-        return noErr;
     }
-};
+    const Bundle bundle = Bundle::open(o.bundlePath);
+    const BatchDisplay display{!o.quiet && longRender, false, !o.quiet, false};
+    const BatchOutcome outcome = runBatch({job}, 1, display, renderWith(bundle, o));
+    if (outcome.signal) return interruptedStatus(outcome);
+    return outcome.failedInputs.empty() ? 0 : 1;
+}
 
-class Progress {
-public:
-    Progress(long long total, bool enabled) : total_(total), enabled_(enabled && isatty(STDERR_FILENO)) {}
-    void update(long long done) {
-        if (!enabled_ || total_ <= 0) return;
-        const int percent = static_cast<int>(100 * done / total_);
-        if (percent == last_) return;
-        last_ = percent;
-        const int width = 40, filled = width * percent / 100;
-        std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-                     width - filled, "", percent);
-        std::fflush(stderr);
-    }
-    ~Progress() {
-        if (enabled_ && last_ >= 0) std::fprintf(stderr, "\n");
+int runMany(const ProcessOptions& o) {
+    if (o.demo) throw std::runtime_error("--demo writes one file; name it instead of --out-dir");
+    if (o.files.empty()) throw std::runtime_error("name the input files to write into " + *o.outDir);
+    std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container);
+
+    const Bundle bundle = Bundle::open(o.bundlePath);
+    checkUnitChoices(bundle, o);
+    std::error_code ec;
+    if (!fs::is_directory(*o.outDir, ec)) {
+        if (fs::exists(*o.outDir, ec)) throw std::runtime_error(*o.outDir + ": not a folder");
+        if (!fs::create_directories(*o.outDir, ec) && ec)
+            throw std::runtime_error(*o.outDir + ": cannot create the folder (" + ec.message() + ")");
     }
 
-private:
-    long long total_;
-    bool enabled_;
-    int last_ = -1;
-};
+    for (RenderJob& job : jobs) job.expectedFrames = expectedFrames(job.input);
+    // Each render holds one temporary file, and the process keeps track of only so many at once.
+    const unsigned threads = std::min<unsigned>(o.jobs ? static_cast<unsigned>(*o.jobs) : availableCores(),
+                                                 zam::platform::kMostPendingFiles);
+    const BatchDisplay display{!o.quiet, true, !o.quiet, true};
+    const BatchOutcome outcome = runBatch(jobs, threads, display, renderWith(bundle, o));
+
+    if (outcome.signal) {
+        std::fprintf(stderr, "velmora: stopped after writing %zu of %zu files; no file is left half-written\n",
+                     outcome.written, jobs.size());
+        return interruptedStatus(outcome);
+    }
+    if (outcome.failedInputs.empty()) return 0;
+    std::string names;
+    for (const std::string& input : outcome.failedInputs) names += "\n  " + input;
+    std::fprintf(stderr, "velmora: %zu of %zu files failed, the others were written:%s\n", outcome.failedInputs.size(),
+                 jobs.size(), names.c_str());
+    return 1;
+}
 
 }  // namespace
 
 int runProcess(const ProcessOptions& o) {
     if (o.block < 1 || o.block > 65536) throw std::runtime_error("--block takes 1 to 65536 frames");
-    if (!o.demo && sameFile(o.input, o.output))
-        throw std::runtime_error("the output would overwrite the input; name another file");
-
-    std::unique_ptr<Input> input;
-    if (o.demo) input = std::make_unique<DemoInput>();
-    else input = std::make_unique<FileInput>(o.input);
-    const int channels = input->channels();
-
-    const Bundle bundle = Bundle::open(o.bundlePath);
-    HostUnit unit(bundle);
-    unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
-    unit.setMaximumFrames(o.block);
-    if (o.stateFile) restorePresetFile(unit, *o.stateFile);
-    unit.applyChoices(o.preset, o.settings);
-    PullSource source;
-    for (auto& p : source.planar) p.assign(o.block, 0.0f);
-    unit.setRenderCallback(&PullSource::pull, &source);
-    if (o.bypass) unit.setBypass(true);
-    unit.initialize();
-
-    const int format = chooseOutputFormat(o.output, o.container, o.sampleKind, input->format());
-    AtomicAudioWriter writer(o.output, format, channels, input->sampleRate());
-
-    std::vector<float> interleaved(size_t{o.block} * channels);
-    UnitBuffers list;
-    AudioTimeStamp timeStamp{};
-    timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
-    Progress progress(input->frames(), !o.quiet && input->frames() > 10LL * input->sampleRate());
-    long long done = 0;
-    for (;;) {
-        const unsigned got = input->read(source.planar, o.block);
-        if (got == 0) break;
-        check(list.render(unit.unit(), timeStamp, channels, got), "Render");
-        for (unsigned i = 0; i < got; ++i)
-            for (int c = 0; c < channels; ++c) interleaved[size_t{i} * channels + c] = list.channel(c)[i];
-        writer.write(interleaved.data(), got);
-        done += got;
-        progress.update(done);
-    }
-    writer.commit();
-    if (!o.quiet)
-        std::printf("%s: %lld frames at %d Hz, meter %.2f dB\n", o.output.c_str(), done, input->sampleRate(),
-                    unit.parameter(11));
-    return 0;
+    if (o.jobs && *o.jobs < 1) throw std::runtime_error("-j takes 1 or more threads");
+    return o.outDir ? runMany(o) : runSingle(o);
 }
 
 }  // namespace host

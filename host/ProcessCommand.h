@@ -8,9 +8,11 @@ namespace host {
 
 struct ProcessOptions {
     std::optional<std::string> bundlePath;
-    std::string input;  // empty with demo
-    std::string output;
+    // IN OUT, or OUT with --demo; with --out-dir, every one is an input.
+    std::vector<std::string> files;
     bool demo = false;
+    std::optional<std::string> outDir;
+    std::optional<int> jobs;  // worker threads for a batch; unset: one per core
     std::optional<std::string> preset;
     std::vector<std::string> settings;  // "NAME=VALUE"
     std::optional<std::string> stateFile;
@@ -21,7 +23,8 @@ struct ProcessOptions {
     bool quiet = false;
 };
 
-// Renders a file (or the demo signal) through the unit into output; returns the exit code.
+// Renders a file (or the demo signal) into an output file, or several files into --out-dir;
+// returns the exit code.
 int runProcess(const ProcessOptions& options);
 
 }  // namespace host

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
 
     host::ProcessOptions process;
     CLI::App* processCmd = app.add_subcommand("process", "render an audio file (or the demo) through the plug-in");
-    processCmd->add_option("input", process.input, "WAV, AIFF or FLAC file, mono or stereo");
-    processCmd->add_option("output", process.output, "where to write the result");
+    processCmd->add_option("files", process.files,
+                           "IN OUT: a WAV, AIFF or FLAC file (mono or stereo) and where to write the result; "
+                           "with --out-dir, every file named is an input");
     processCmd->add_flag("--demo", process.demo, "process the built-in demo signal instead of a file");
     processCmd->add_option("--preset", process.preset, "factory preset by name or number");
     processCmd->add_option("--set", process.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     processCmd->add_flag("--bypass", process.bypass, "render with the unit bypassed");
     processCmd->add_option("--format", process.container, "output container: wav, aiff or flac");
     processCmd->add_option("--bits", process.sampleKind, "output samples: 16, 24, 32 or float");
+    processCmd->add_option("--out-dir", process.outDir,
+                           "write each input into this folder under its own name (created when missing)");
+    processCmd->add_option("-j,--jobs", process.jobs, "files rendered at once with --out-dir (default: one per core)");
     processCmd->add_flag("--quiet", process.quiet, "no progress bar or summary");
 
     host::InfoOptions info;
@@ -83,10 +87,6 @@ int main(int argc, char** argv) {
     try {
         if (processCmd->parsed()) {
             process.bundlePath = bundlePath;
-            if (process.demo && !process.input.empty() && process.output.empty()) std::swap(process.input, process.output);
-            if (process.demo && !process.input.empty())
-                throw std::runtime_error("--demo takes only the output file");
-            if (!process.demo && process.output.empty()) throw std::runtime_error("name an input and an output file, or --demo and an output file");
             return host::runProcess(process);
         }
         if (infoCmd->parsed()) {

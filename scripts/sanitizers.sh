@@ -3,7 +3,7 @@
 #   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
 #               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
 #   build-asan  every test suite under ASan + UBSan;
-#   build-tsan  the stress test under ThreadSanitizer.
+#   build-tsan  the stress test and a velmora batch on four threads under ThreadSanitizer.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,8 +92,15 @@ tsan() {
   local dir=$root/build-tsan
   configure "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
   # Tools that run during the build (the artwork generator's font stack) are not under test.
-  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests
+  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests velmora
   "$dir/tests/stress/stress_tests"
+  # A batch of the command line: units opened, rendering and closing on four threads at once.
+  local work
+  work=$(mktemp -d)
+  "$dir/host/velmora" process --demo "$work/a.wav" --quiet
+  for name in b c d e; do cp "$work/a.wav" "$work/$name.wav"; done
+  "$dir/host/velmora" process "$work"/{a,b,c,d,e}.wav --out-dir "$work/out" -j 4 --preset "Mid Glow" --quiet
+  rm -rf "$work"
 }
 
 for stage in $stages; do

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// One render: an input file (or the built-in demo) into an output file.
+struct RenderJob {
+    std::string input;  // empty for the demo
+    std::string output;
+    long long expectedFrames = 0;  // the input's length as its header gives it; 0 when unknown
+};
+
+// The outputs of a batch written into `outDir`: each keeps its input's name, with the extension of
+// `container` when one is given. Throws std::runtime_error, naming every case, when two inputs
+// would share an output or an output would replace any of the inputs.
+std::vector<RenderJob> planBatch(const std::vector<std::string>& inputs, const std::string& outDir,
+                                 const std::optional<std::string>& container);
+
+// The frame count an input's header gives, or 0 when it cannot be read (its render reports why).
+long long expectedFrames(const std::string& input);
+
+}  // namespace host
