@@ -7,14 +7,23 @@
 #include <memory>
 #include <stdexcept>
 
+#include "client/Bundle.h"
+#include "client/DemoSignal.h"
+#include "client/HostUnit.h"
+#include "client/UnitBuffers.h"
 #include "host/AudioFiles.h"
-#include "host/Bundle.h"
-#include "host/DemoSignal.h"
-#include "host/HostUnit.h"
-#include "host/UnitBuffers.h"
+#include "host/BundleSearch.h"
 #include "host/PresetFile.h"
+#include "host/UnitChoices.h"
 
 namespace host {
+
+using client::Bundle;
+using client::check;
+using client::DemoSignal;
+using client::HostUnit;
+using client::makeDemoSignal;
+using client::UnitBuffers;
 
 namespace {
 
@@ -127,12 +136,12 @@ int runProcess(const ProcessOptions& o) {
     else input = std::make_unique<FileInput>(o.input);
     const int channels = input->channels();
 
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const Bundle bundle = openBundle(o.bundlePath);
     HostUnit unit(bundle);
     unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
     unit.setMaximumFrames(o.block);
     if (o.stateFile) restorePresetFile(unit, *o.stateFile);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
     PullSource source;
     for (auto& p : source.planar) p.assign(o.block, 0.0f);
     unit.setRenderCallback(&PullSource::pull, &source);
