@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
-#include "host/SnapshotMeter.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
+#include "client/SnapshotMeter.h"
 #include "panel/VelmoraPanel.h"
 #include "ui/BundleResources.h"
 #include "ui/Context.h"
@@ -19,9 +19,9 @@
 namespace {
 
 void BM_PanelFrameMeterMoving(benchmark::State& state) {
-    const host::Bundle bundle = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    host::HostUnit unit(bundle);
-    host::prepareForTones(unit);
+    const client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    client::HostUnit unit(bundle);
+    client::prepareForTones(unit);
     unit.initialize();
     zam::ui::useResourceFolder(bundle.path() + "/Contents/Resources");
     auto pc = velmora::buildPanel(unit.unit());
@@ -33,7 +33,7 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
     zam::ui::viewSize(*pc, width, height);
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     // Two tones far apart, so every frame's needle stands somewhere else.
-    const host::Tone tones[] = {{1000.0, -30.0}, {1000.0, -6.0}};
+    const client::Tone tones[] = {{1000.0, -30.0}, {1000.0, -6.0}};
     int next = 0;
     auto frame = [&] {
         cairo_t* cr = cairo_create(target);
@@ -49,7 +49,7 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
     frame();  // the first frame renders the static layer
     for (auto _ : state) {
         state.PauseTiming();
-        host::meterAfter(unit, tones[next]);
+        client::meterAfter(unit, tones[next]);
         next ^= 1;
         const bool moved = pc->poll();
         state.ResumeTiming();

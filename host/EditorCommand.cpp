@@ -9,13 +9,21 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
-#include "host/RealTimePlayer.h"
-#include "host/ViewEntry.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
+#include "client/RealTimePlayer.h"
+#include "client/ViewEntry.h"
+#include "host/AudioFileSource.h"
+#include "host/BundleSearch.h"
+#include "host/UnitChoices.h"
 #include "platform/MainQueue.h"
 
 namespace host {
+
+using client::Bundle;
+using client::HostUnit;
+using client::RealTimePlayer;
+using client::ViewEntry;
 
 namespace {
 
@@ -64,13 +72,13 @@ struct ViewCloser {
 int runEditor(const EditorOptions& o) {
     if (o.block < 1 || o.block > 65536) throw std::runtime_error("--block takes 1 to 65536 frames");
     std::unique_ptr<RealTimePlayer> player;
-    if (o.play) player = std::make_unique<RealTimePlayer>(*o.play, o.block);
+    if (o.play) player = std::make_unique<RealTimePlayer>(std::make_unique<AudioFileSource>(*o.play), o.block);
 
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const Bundle bundle = openBundle(o.bundlePath);
     HostUnit unit(bundle);
     unit.setStreamFormats(player ? player->sampleRate() : 48000.0, player ? static_cast<UInt32>(player->channels()) : 2);
     unit.setMaximumFrames(o.block);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
     unit.initialize();
 
     const ViewEntry entry(unit.unit());

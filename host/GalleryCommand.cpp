@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
+#include "host/BundleSearch.h"
 #include "host/PngFile.h"
 #include "ui/FontFaces.h"
 #include "ui/Context.h"
@@ -185,7 +185,7 @@ void drawRadioRows() {
 int runGallery(const std::string& outputPath, const std::optional<std::string>& bundlePath) {
     // The faces the primitives name are served by the bundle's fonts; without it, by the system's.
     try {
-        addFontFolder(Bundle::open(bundlePath).path() + "/Contents/Resources");
+        addFontFolder(openBundle(bundlePath).path() + "/Contents/Resources");
     } catch (const std::exception&) {
     }
     const int w = static_cast<int>(kWidth * kPixelsPerPoint), h = static_cast<int>(kHeight * kPixelsPerPoint);

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "host/BundleSearch.h"
 #include "host/UnitReport.h"
 #include "host/ValueText.h"
 
 namespace host {
+
+using client::Bundle;
+using client::fourCharText;
+using client::ParameterDescription;
 
 namespace {
 
@@ -123,7 +128,7 @@ void printTable(const UnitReport& r) {
 }  // namespace
 
 int runInfo(const InfoOptions& options) {
-    const Bundle bundle = Bundle::open(options.bundlePath);
+    const Bundle bundle = openBundle(options.bundlePath);
     const UnitReport report = describeUnit(bundle);
     if (options.json) std::cout << toJson(report).dump(2) << "\n";
     else printTable(report);

@@ -4,15 +4,24 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
+#include "client/Properties.h"
+#include "host/BundleSearch.h"
 #include "host/PresetFile.h"
-#include "host/Properties.h"
+#include "host/UnitChoices.h"
 #include "host/UnitReport.h"
 #include "host/ValueText.h"
 #include "platform/CoreFoundation.h"
 
 namespace host {
+
+using client::Bundle;
+using client::check;
+using client::fourCharText;
+using client::HostUnit;
+using client::ParameterDescription;
+using client::setProperty;
 
 namespace {
 
@@ -29,9 +38,9 @@ void nameState(HostUnit& unit, const std::string& name) {
 }  // namespace
 
 int runPresetSave(const PresetSaveOptions& o) {
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const Bundle bundle = openBundle(o.bundlePath);
     HostUnit unit(bundle);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
     if (o.name) nameState(unit, *o.name);
     writePresetFile(o.file, copyState(unit));
     std::printf("%s: saved \"%s\"\n", o.file.c_str(), presentPreset(unit.unit()).name.c_str());
@@ -39,7 +48,7 @@ int runPresetSave(const PresetSaveOptions& o) {
 }
 
 int runPresetShow(const std::optional<std::string>& bundlePath, const std::string& file) {
-    const Bundle bundle = Bundle::open(bundlePath);
+    const Bundle bundle = openBundle(bundlePath);
     HostUnit unit(bundle);
     restorePresetFile(unit, file);
 

@@ -11,6 +11,9 @@
 
 namespace host {
 
+using client::check;
+using client::HostUnit;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 
 namespace host {
 
@@ -25,10 +25,10 @@ SavedState readPresetFile(const std::string& path);
 // Writes atomically (temp file + rename); an existing file is replaced only when complete.
 void writePresetFile(const std::string& path, const SavedState& state);
 
-SavedState copyState(const HostUnit& unit);
+SavedState copyState(const client::HostUnit& unit);
 // Throws std::runtime_error when the state is not one of this unit's (nothing changes then).
-void restoreState(HostUnit& unit, const SavedState& state);
+void restoreState(client::HostUnit& unit, const SavedState& state);
 // Reads and restores a preset file; errors name the file.
-void restorePresetFile(HostUnit& unit, const std::string& path);
+void restorePresetFile(client::HostUnit& unit, const std::string& path);
 
 }  // namespace host

@@ -8,7 +8,7 @@
 #include "host/AudioFiles.h"
 #include "host/BatchPlan.h"
 #include "host/BatchRun.h"
-#include "host/Bundle.h"
+#include "host/BundleSearch.h"
 #include "host/RenderFile.h"
 #include "platform/PendingFiles.h"
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // A single render shows its bar only when it lasts long enough to be worth watching.
 constexpr long long kSecondsWorthABar = 10;
 
-RenderOne renderWith(const Bundle& bundle, const ProcessOptions& o) {
+RenderOne renderWith(const client::Bundle& bundle, const ProcessOptions& o) {
     return [&bundle, &o](const RenderJob& job, FileProgress& progress) { return renderFile(bundle, job, o, progress); };
 }
 
@@ -53,7 +53,7 @@ int runSingle(const ProcessOptions& o) {
             // The render itself reports what is wrong with the input.
         }
     }
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const client::Bundle bundle = openBundle(o.bundlePath);
     const BatchDisplay display{!o.quiet && longRender, false, !o.quiet, false};
     const BatchOutcome outcome = runBatch({job}, 1, display, renderWith(bundle, o));
     if (outcome.signal) return interruptedStatus(outcome);
@@ -65,7 +65,7 @@ int runMany(const ProcessOptions& o) {
     if (o.files.empty()) throw std::runtime_error("name the input files to write into " + *o.outDir);
     std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container);
 
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const client::Bundle bundle = openBundle(o.bundlePath);
     checkUnitChoices(bundle, o);
     std::error_code ec;
     if (!fs::is_directory(*o.outDir, ec)) {

@@ -1,4 +1,5 @@
 #include "host/PropertyList.h"
+#include "client/Base64.h"
 #include "platform/CFText.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -14,8 +16,6 @@
 namespace host {
 
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Owns one reference; released unless handed on.
 struct Ref {
@@ -91,8 +91,9 @@ CFTypeRef parseNode(const pugi::xml_node& node, int depth) {
     if (name == "true") return CFRetain(kCFBooleanTrue);
     if (name == "false") return CFRetain(kCFBooleanFalse);
     if (name == "data") {
-        const std::string bytes = base64Decode(node.child_value());
-        return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size()));
+        const std::optional<std::string> bytes = client::base64Decode(node.child_value());
+        if (!bytes) throw std::runtime_error("<data> is not valid base64");
+        return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes->data()), static_cast<CFIndex>(bytes->size()));
     }
     throw std::runtime_error("unexpected <" + name + ">");
 }
@@ -163,7 +164,8 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
     } else if (type == CFDataGetTypeID()) {
         const auto data = static_cast<CFDataRef>(object);
         out << "<data>\n";
-        const std::string text = base64Encode(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+        const std::string text =
+            client::base64Encode(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
         for (size_t at = 0; at < text.size(); at += 68) {
             writeIndent(out, indent);
             out << text.substr(at, 68) << "\n";
@@ -198,43 +200,6 @@ std::string serializePropertyList(CFPropertyListRef list) {
     writeNode(out, list, 0);
     out << "</plist>\n";
     return out.str();
-}
-
-std::string base64Encode(const unsigned char* data, size_t size) {
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
-    for (size_t i = 0; i < size; i += 3) {
-        const unsigned v = (unsigned{data[i]} << 16) | (i + 1 < size ? unsigned{data[i + 1]} << 8 : 0u) |
-                           (i + 2 < size ? unsigned{data[i + 2]} : 0u);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < size ? kAlphabet[(v >> 6) & 63] : '=';
-        out += i + 2 < size ? kAlphabet[v & 63] : '=';
-    }
-    return out;
-}
-
-std::string base64Decode(const std::string& text) {
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    bool padding = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        const char* at = std::strchr(kAlphabet, c);
-        if (!at || c == '\0' || padding) throw std::runtime_error("<data> is not valid base64");
-        buffer = (buffer << 6) | static_cast<unsigned>(at - kAlphabet);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
 }
 
 }  // namespace host

@@ -12,8 +12,4 @@ namespace host {
 CFPropertyListRef parsePropertyList(const std::string& xml);
 std::string serializePropertyList(CFPropertyListRef list);
 
-std::string base64Encode(const unsigned char* data, size_t size);
-// Whitespace is skipped; anything else outside the alphabet throws.
-std::string base64Decode(const std::string& text);
-
 }  // namespace host

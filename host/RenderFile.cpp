@@ -4,13 +4,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "client/DemoSignal.h"
+#include "client/HostUnit.h"
+#include "client/UnitBuffers.h"
 #include "host/AudioFiles.h"
-#include "host/DemoSignal.h"
-#include "host/HostUnit.h"
 #include "host/PresetFile.h"
-#include "host/UnitBuffers.h"
+#include "host/UnitChoices.h"
 
 namespace host {
+
+using client::Bundle;
+using client::check;
+using client::DemoSignal;
+using client::HostUnit;
+using client::makeDemoSignal;
+using client::UnitBuffers;
 
 namespace {
 
@@ -93,7 +101,7 @@ struct PullSource {
 void checkUnitChoices(const Bundle& bundle, const ProcessOptions& o) {
     HostUnit unit(bundle);
     if (o.stateFile) restorePresetFile(unit, *o.stateFile);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
 }
 
 std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job, const ProcessOptions& o,
@@ -108,7 +116,7 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
     unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
     unit.setMaximumFrames(o.block);
     if (o.stateFile) restorePresetFile(unit, *o.stateFile);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
     PullSource source;
     for (auto& p : source.planar) p.assign(o.block, 0.0f);
     unit.setRenderCallback(&PullSource::pull, &source);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/BatchPlan.h"
-#include "host/Bundle.h"
+#include "client/Bundle.h"
 #include "host/Progress.h"
 #include "host/ProcessCommand.h"
 
@@ -14,11 +14,11 @@ namespace host {
 // calling thread, with the options' preset, settings, state, block size, bypass and output format;
 // the output is written atomically. Returns the summary line, or nothing when the run was stopped
 // first (the output is then as it was). Throws std::runtime_error naming what failed.
-std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job, const ProcessOptions& options,
+std::optional<std::string> renderFile(const client::Bundle& bundle, const RenderJob& job, const ProcessOptions& options,
                                       FileProgress& progress);
 
 // Opens a unit and applies the options' state, preset and settings to it, so that a mistake in
 // them is reported once rather than for every file of a batch.
-void checkUnitChoices(const Bundle& bundle, const ProcessOptions& options);
+void checkUnitChoices(const client::Bundle& bundle, const ProcessOptions& options);
 
 }  // namespace host

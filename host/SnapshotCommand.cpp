@@ -7,15 +7,23 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
+#include "client/SnapshotMeter.h"
+#include "host/BundleSearch.h"
 #include "host/PngFile.h"
-#include "host/SnapshotMeter.h"
+#include "host/UnitChoices.h"
 #include "panel/VelmoraPanel.h"
 #include "ui/BundleResources.h"
 #include "ui/Context.h"
 
 namespace host {
+
+using client::Bundle;
+using client::HostUnit;
+using client::MeterResult;
+using client::playToneForMeter;
+using client::prepareForTones;
 
 namespace {
 
@@ -47,10 +55,10 @@ int runSnapshot(const SnapshotOptions& o) {
     // A snapshot is no editor session: a manifest address that is not http(s) fetches nothing.
     setenv("ZAM_UPDATE_URL", "none:", 0);
 
-    const Bundle bundle = Bundle::open(o.bundlePath);
+    const Bundle bundle = openBundle(o.bundlePath);
     HostUnit unit(bundle);
     prepareForTones(unit);
-    unit.applyChoices(o.preset, o.settings);
+    applyChoices(unit, o.preset, o.settings);
     unit.initialize();
     if (o.meter) {
         // The needle shows what the unit measured, so the reading comes from real audio.

@@ -5,10 +5,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 
 namespace host {
+
+using client::cfText;
+using client::fourCharText;
 
 namespace {
 

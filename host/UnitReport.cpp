@@ -1,9 +1,15 @@
 #include "host/UnitReport.h"
 
-#include "host/Properties.h"
+#include "client/Properties.h"
 #include "platform/CoreFoundation.h"
 
 namespace host {
+
+using client::Bundle;
+using client::cfText;
+using client::check;
+using client::getProperty;
+using client::HostUnit;
 
 std::vector<PresetEntry> factoryPresets(AudioUnit unit) {
     CFArrayRef array = nullptr;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 
 namespace host {
 
@@ -18,7 +18,7 @@ struct UnitReport {
     std::string name;  // from the bundle's component registration
     std::string bundlePath;
     AudioComponentDescription description{};
-    std::vector<ParameterDescription> parameters;
+    std::vector<client::ParameterDescription> parameters;
     std::vector<PresetEntry> presets;
     std::vector<AUChannelInfo> channelConfigurations;
     AudioStreamBasicDescription inputFormat{};
@@ -31,7 +31,7 @@ struct UnitReport {
 
 // Opens one instance of the bundle's unit and reads the report; throws std::runtime_error
 // naming the property that failed.
-UnitReport describeUnit(const Bundle& bundle);
+UnitReport describeUnit(const client::Bundle& bundle);
 
 // Factory presets by number and name, as the FactoryPresets property lists them.
 std::vector<PresetEntry> factoryPresets(AudioUnit unit);

@@ -2,12 +2,19 @@
 // the refused call changed nothing.
 #include <cstdint>
 
+#include "client/Properties.h"
 #include "host/PresetFile.h"
-#include "host/Properties.h"
 #include "host/ValidateSupport.h"
 #include "platform/CoreFoundation.h"
 
 namespace host::validate {
+
+using client::Bundle;
+using client::check;
+using client::floatFormat;
+using client::getProperty;
+using client::HostUnit;
+using client::setProperty;
 
 namespace {
 

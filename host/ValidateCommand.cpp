@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/BundleSearch.h"
 #include "host/ValidateSupport.h"
 
 namespace host {
 
+using client::Bundle;
+using client::fourCharText;
+
 int runValidate(const std::optional<std::string>& bundlePath) {
     using namespace validate;
-    const Bundle bundle = Bundle::open(bundlePath);
+    const Bundle bundle = openBundle(bundlePath);
     std::printf("validating %s (%s %s %s) at %s\n", bundle.name().c_str(),
                 fourCharText(bundle.description().componentType).c_str(),
                 fourCharText(bundle.description().componentSubType).c_str(),

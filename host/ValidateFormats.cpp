@@ -1,11 +1,18 @@
 // Stream formats a host offers: the ones an effect must take and the ones it must refuse.
 #include <cstring>
 
-#include "host/Properties.h"
+#include "client/Properties.h"
 #include "host/ValidateSupport.h"
 #include "host/ValueText.h"
 
 namespace host::validate {
+
+using client::Bundle;
+using client::check;
+using client::floatFormat;
+using client::getProperty;
+using client::HostUnit;
+using client::setProperty;
 
 namespace {
 

@@ -1,8 +1,13 @@
 // Opening, closing, Initialize and Uninitialize as a host's session does them.
-#include "host/Properties.h"
+#include "client/Properties.h"
 #include "host/ValidateSupport.h"
 
 namespace host::validate {
+
+using client::Bundle;
+using client::floatFormat;
+using client::HostUnit;
+using client::setProperty;
 
 namespace {
 

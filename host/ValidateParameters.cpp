@@ -8,6 +8,10 @@
 
 namespace host::validate {
 
+using client::Bundle;
+using client::HostUnit;
+using client::ParameterDescription;
+
 namespace {
 
 bool isMeter(const ParameterDescription& p) { return p.info.flags & kAudioUnitParameterFlag_MeterReadOnly; }

@@ -1,11 +1,13 @@
 // Rendering a tone at the common rates and block sizes, the frame limit and bypass.
 #include <cmath>
 
-#include "host/Properties.h"
+#include "client/Properties.h"
 #include "host/ValidateSupport.h"
 #include "host/ValueText.h"
 
 namespace host::validate {
+
+using client::Bundle;
 
 namespace {
 

@@ -1,12 +1,18 @@
 // Saved state (ClassInfo), factory presets and the present preset.
+#include "client/Properties.h"
 #include "host/PresetFile.h"
-#include "host/Properties.h"
 #include "host/StateIdentity.h"
 #include "host/ValidateSupport.h"
 #include "host/ValueText.h"
 #include "platform/CoreFoundation.h"
 
 namespace host::validate {
+
+using client::Bundle;
+using client::check;
+using client::HostUnit;
+using client::ParameterDescription;
+using client::setProperty;
 
 namespace {
 

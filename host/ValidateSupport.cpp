@@ -5,9 +5,16 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "host/Properties.h"
+#include "client/Properties.h"
 
 namespace host::validate {
+
+using client::Bundle;
+using client::check;
+using client::getProperty;
+using client::HostUnit;
+using client::ParameterDescription;
+using client::resultText;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "host/UnitReport.h"
 
 namespace host::validate {
@@ -13,7 +13,7 @@ namespace host::validate {
 // One row of the validation table: a name and the check, which throws to fail.
 struct Check {
     std::string name;
-    std::function<void(const Bundle&)> run;
+    std::function<void(const client::Bundle&)> run;
 };
 
 std::vector<Check> lifecycleChecks();
@@ -27,9 +27,9 @@ void expect(bool ok, const std::string& what);
 void expectCode(OSStatus got, OSStatus want, const std::string& call);
 
 // Parameters a host may write (neither meters nor read-only).
-std::vector<ParameterDescription> writableParameters(const HostUnit& unit);
+std::vector<client::ParameterDescription> writableParameters(const client::HostUnit& unit);
 // Parameter values by ID, as GetParameter reports them.
-std::vector<float> parameterValues(const HostUnit& unit);
+std::vector<float> parameterValues(const client::HostUnit& unit);
 // One past the highest listed parameter ID: an ID the unit does not have.
 AudioUnitParameterID unusedParameterID(AudioUnit unit);
 
@@ -42,7 +42,7 @@ struct UnitSnapshot {
     PresetEntry present;
     bool operator==(const UnitSnapshot& other) const;
 };
-UnitSnapshot snapshot(const HostUnit& unit);
+UnitSnapshot snapshot(const client::HostUnit& unit);
 
 // Planar audio: one vector per channel.
 using Planar = std::vector<std::vector<float>>;
@@ -50,8 +50,8 @@ using Planar = std::vector<std::vector<float>>;
 // A unit prepared for one rate and channel count, fed a steady tone through its input callback.
 class ToneRig {
 public:
-    ToneRig(const Bundle& bundle, double sampleRate, UInt32 channels);
-    HostUnit& host() { return unit_; }
+    ToneRig(const client::Bundle& bundle, double sampleRate, UInt32 channels);
+    client::HostUnit& host() { return unit_; }
     AudioUnit unit() const { return unit_.unit(); }
     void initialize() { unit_.initialize(); }
 
@@ -64,7 +64,7 @@ public:
 private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
-    HostUnit unit_;
+    client::HostUnit unit_;
     double sampleRate_;
     UInt32 channels_;
     size_t position_ = 0;

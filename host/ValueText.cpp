@@ -5,6 +5,9 @@
 
 namespace host {
 
+using client::cfText;
+using client::ParameterDescription;
+
 namespace {
 
 struct UnitName {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 
 namespace host {
 
@@ -14,10 +14,10 @@ std::string shortNumber(double value);
 std::string unitKindName(AudioUnitParameterUnit unit);
 
 // A parameter's own unit label: its custom name when it has one, else the unit's name.
-std::string unitLabel(const ParameterDescription& p);
+std::string unitLabel(const client::ParameterDescription& p);
 
 // A value as a user reads it: the value name of an indexed parameter, else the number with
 // its unit ("-3.7 dB").
-std::string valueText(const ParameterDescription& p, float value);
+std::string valueText(const client::ParameterDescription& p, float value);
 
 }  // namespace host

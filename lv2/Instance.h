@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "lv2/HostFeatures.h"
 #include "lv2/PortPlan.h"
 
@@ -37,8 +37,8 @@ private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
 
-    host::Bundle bundle_;
-    host::HostUnit unit_;
+    client::Bundle bundle_;
+    client::HostUnit unit_;
     HostFeatures features_;
     PortPlan plan_;
     std::vector<float*> data_;         // per port, as connected

@@ -15,14 +15,14 @@ std::string symbolFor(const std::string& name) {
     return s;
 }
 
-bool isMeter(const host::ParameterDescription& p) {
+bool isMeter(const client::ParameterDescription& p) {
     return (p.info.flags & kAudioUnitParameterFlag_MeterReadOnly) != 0;
 }
 
-PortPlan planPorts(const std::vector<host::ParameterDescription>& parameters, unsigned channels) {
+PortPlan planPorts(const std::vector<client::ParameterDescription>& parameters, unsigned channels) {
     PortPlan plan;
     plan.channels = channels;
-    for (const host::ParameterDescription& p : parameters) {
+    for (const client::ParameterDescription& p : parameters) {
         Port port{isMeter(p) ? Port::Kind::ControlOut : Port::Kind::ControlIn, symbolFor(p.name), p.name};
         port.parameter = p.id;
         plan.ports.push_back(port);

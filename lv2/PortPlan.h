@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 
 namespace velmora_lv2 {
 
@@ -25,11 +25,11 @@ struct PortPlan {
 };
 
 // The same plan for the plug-in and for the .ttl it is described by.
-PortPlan planPorts(const std::vector<host::ParameterDescription>& parameters, unsigned channels);
+PortPlan planPorts(const std::vector<client::ParameterDescription>& parameters, unsigned channels);
 
 // "LOW FREQ" -> "low_freq": a valid LV2 symbol from a display name.
 std::string symbolFor(const std::string& name);
 
-bool isMeter(const host::ParameterDescription& p);
+bool isMeter(const client::ParameterDescription& p);
 
 }  // namespace velmora_lv2

@@ -25,7 +25,7 @@ std::optional<SavedState> readSavedState(AudioUnit unit) {
         s.parameters = std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
                                    static_cast<size_t>(CFDataGetLength(data)));
     const auto name = static_cast<CFStringRef>(CFDictionaryGetValue(info, CFSTR("name")));
-    if (name && CFGetTypeID(name) == CFStringGetTypeID()) s.name = host::cfText(name);
+    if (name && CFGetTypeID(name) == CFStringGetTypeID()) s.name = client::cfText(name);
     CFRelease(info);
     return s;
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 
 namespace velmora_lv2 {
 

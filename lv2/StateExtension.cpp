@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 #include "lv2/Identity.h"
 #include "lv2/Instance.h"
 #include "lv2/SavedState.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "panel/VelmoraPanel.h"
-#include "panel/ViewFactoryAbi.h"
+#include "platform/ViewFactoryAbi.h"
 #include "ui/X11View.h"
 
 #define VIEW_ENTRY(suffix) VELMORA_ViewFactory_20261206215615_##suffix

@@ -27,8 +27,9 @@ struct Classes {
 
 }  // namespace
 
-PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, UridMap& urids, const LV2_Feature* const* features,
-                     double rate, uint32_t block, const std::map<std::string, float>& controls) {
+PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::UridMap& urids,
+                     const LV2_Feature* const* features, double rate, uint32_t block,
+                     const std::map<std::string, float>& controls) {
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);
     controls_.assign(ports, 0.0f);
     std::vector<float> defaults(ports, NAN);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/lv2/UridMap.h"
+#include "lv2/UridMap.h"
 
 namespace lv2bench {
 
@@ -15,8 +15,9 @@ namespace lv2bench {
 // buffers, controls to their defaults unless set, atom inputs to an empty sequence.
 class PluginRun {
 public:
-    PluginRun(LilvWorld* world, const LilvPlugin* plugin, UridMap& urids, const LV2_Feature* const* features,
-              double rate, uint32_t block, const std::map<std::string, float>& controls);
+    PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::UridMap& urids,
+              const LV2_Feature* const* features, double rate, uint32_t block,
+              const std::map<std::string, float>& controls);
     ~PluginRun();
     PluginRun(const PluginRun&) = delete;
     PluginRun& operator=(const PluginRun&) = delete;

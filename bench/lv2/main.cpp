@@ -5,20 +5,22 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
+#include <sndfile.hh>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/lv2/Peers.h"
 #include "bench/lv2/PluginRun.h"
-#include "bench/lv2/UridMap.h"
-#include "host/AudioFiles.h"
-#include "host/DemoSignal.h"
+#include "client/DemoSignal.h"
+#include "lv2/UridMap.h"
 
 namespace {
 
@@ -41,14 +43,18 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-host::DemoSignal loadSignal(const Options& o) {
-    if (o.input.empty()) return host::makeDemoSignal(kRate, o.seconds);
-    host::AudioReader reader(o.input);
-    if (reader.channels() != 2 || reader.sampleRate() != static_cast<int>(kRate))
+client::DemoSignal loadSignal(const Options& o) {
+    if (o.input.empty()) return client::makeDemoSignal(kRate, o.seconds);
+    // Regular files only: opening a FIFO would wait for a writer.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.input, ec)) throw std::runtime_error(o.input + ": not a regular file");
+    SndfileHandle reader(o.input);
+    if (reader.error()) throw std::runtime_error(o.input + ": " + reader.strError());
+    if (reader.channels() != 2 || reader.samplerate() != static_cast<int>(kRate))
         throw std::runtime_error(o.input + ": need stereo at 48 kHz");
     std::vector<float> frames(static_cast<size_t>(reader.frames()) * 2);
-    const auto got = static_cast<size_t>(reader.read(frames.data(), reader.frames()));
-    host::DemoSignal s;
+    const auto got = static_cast<size_t>(reader.readf(frames.data(), reader.frames()));
+    client::DemoSignal s;
     for (size_t i = 0; i < got; ++i) {
         s.left.push_back(frames[2 * i]);
         s.right.push_back(frames[2 * i + 1]);
@@ -58,7 +64,7 @@ host::DemoSignal loadSignal(const Options& o) {
 
 // Host features every peer may ask for: URID mapping and the block-length options.
 struct Features {
-    lv2bench::UridMap urids;
+    velmora_lv2::UridMap urids;
     int32_t block = kBlock;
     float rate = static_cast<float>(kRate);
     std::vector<LV2_Options_Option> options;
@@ -91,7 +97,7 @@ struct Timed {
 };
 
 // One pass of the whole signal through `t`; returns the summed run() time.
-double pass(Timed& t, const host::DemoSignal& s, bool measureLevel) {
+double pass(Timed& t, const client::DemoSignal& s, bool measureLevel) {
     double ns = 0;
     const size_t n = s.left.size();
     for (size_t pos = 0; pos + kBlock <= n; pos += kBlock) {
@@ -116,7 +122,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     try {
         const Options o = parse(argc, argv);
-        const host::DemoSignal signal = loadSignal(o);
+        const client::DemoSignal signal = loadSignal(o);
         const size_t frames = signal.left.size() / kBlock * kBlock;
 
         LilvWorld* world = lilv_world_new();

@@ -37,20 +37,20 @@ struct Designation {
 };
 constexpr Designation kDesignations[] = {{"POWER", "lv2:enabled"}};
 
-const char* designationOf(const host::ParameterDescription& p) {
+const char* designationOf(const client::ParameterDescription& p) {
     for (const Designation& d : kDesignations)
         if (p.name == d.parameter) return d.role;
     return nullptr;
 }
 
 // An indexed parameter that is only "Off" or "On" is a switch, not a choice of two.
-bool isSwitch(const host::ParameterDescription& p) {
+bool isSwitch(const client::ParameterDescription& p) {
     return p.info.unit == kAudioUnitParameterUnit_Boolean ||
            (p.info.unit == kAudioUnitParameterUnit_Indexed && p.info.minValue == 0.0f && p.info.maxValue == 1.0f &&
             p.valueNames == std::vector<std::string>{"Off", "On"});
 }
 
-void writeControl(std::ostream& out, const Port& port, size_t index, const host::ParameterDescription& p) {
+void writeControl(std::ostream& out, const Port& port, size_t index, const client::ParameterDescription& p) {
     const AudioUnitParameterInfo& info = p.info;
     out << "        a " << (port.kind == Port::Kind::ControlOut ? "lv2:OutputPort" : "lv2:InputPort")
         << " , lv2:ControlPort ;\n        lv2:index " << index << " ;\n";

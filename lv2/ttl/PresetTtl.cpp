@@ -1,4 +1,4 @@
-#include "host/PropertyList.h"
+#include "client/Base64.h"
 #include "lv2/Identity.h"
 #include "lv2/PortPlan.h"
 #include "lv2/ttl/TtlFiles.h"
@@ -18,7 +18,7 @@ void writeState(std::ostream& out, const SavedState& state) {
     const char* separator = "\n        ";
     if (state.parameters) {
         out << separator << iri(kStateParameters) << " "
-            << quote(host::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
+            << quote(client::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
                                         state.parameters->size()))
             << "^^xsd:base64Binary";
         separator = " ;\n        ";

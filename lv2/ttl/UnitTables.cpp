@@ -2,7 +2,7 @@
 
 namespace velmora_lv2 {
 
-UnitTables readTables(host::HostUnit& unit, const std::string& componentName) {
+UnitTables readTables(client::HostUnit& unit, const std::string& componentName) {
     UnitTables t;
     // Audio Unit names read "Maker: Product".
     const size_t colon = componentName.find(": ");
@@ -13,7 +13,7 @@ UnitTables readTables(host::HostUnit& unit, const std::string& componentName) {
     for (size_t i = 0; i < names.size(); ++i) {
         unit.choosePreset(static_cast<SInt32>(i));
         FactoryPreset p{names[i], {}, {}};
-        for (const host::ParameterDescription& d : t.parameters) p.values.push_back(unit.parameter(d.id));
+        for (const client::ParameterDescription& d : t.parameters) p.values.push_back(unit.parameter(d.id));
         if (auto state = readSavedState(unit.unit())) p.state = std::move(*state);
         t.presets.push_back(std::move(p));
     }

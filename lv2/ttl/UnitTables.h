@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 #include "lv2/SavedState.h"
 
 namespace velmora_lv2 {
@@ -26,12 +26,12 @@ struct Lv2Version {
 struct UnitTables {
     std::string name;   // "Velmora" of "Zambro: Velmora"
     std::string maker;  // "Zambro"
-    std::vector<host::ParameterDescription> parameters;
+    std::vector<client::ParameterDescription> parameters;
     std::vector<FactoryPreset> presets;
     Lv2Version version;  // of the build, not of the unit
 };
 
 // Chooses every factory preset on `unit` in turn to read its values.
-UnitTables readTables(host::HostUnit& unit, const std::string& componentName);
+UnitTables readTables(client::HostUnit& unit, const std::string& componentName);
 
 }  // namespace velmora_lv2

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "lv2/ttl/TtlFiles.h"
 #include "lv2/ttl/UnitTables.h"
 #include "version/Version.h"
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     }
     const bool withUi = argc > 3 && std::strcmp(argv[3], "--ui") == 0;
     try {
-        const host::Bundle bundle = host::Bundle::open(std::string(argv[1]));
-        host::HostUnit unit(bundle);
+        const client::Bundle bundle = client::Bundle::open(std::string(argv[1]));
+        client::HostUnit unit(bundle);
         velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
         tables.version = {velmora::version::kMinor, velmora::version::kPatch};
         const fs::path dir = argv[2];

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 #include "lv2/Identity.h"
 #include "lv2/PinLibrary.h"
 #include "lv2/UnitAccess.h"
@@ -28,12 +28,12 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
 }
 
 EditorSession::EditorSession(const std::string& componentPath, unsigned channels, const UiHost& host)
-    : host_(host), bundle_(host::Bundle::open(componentPath)) {
+    : host_(host), bundle_(client::Bundle::open(componentPath)) {
     pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     // The ports are planned from a unit's parameter list, exactly as the plug-in plans them.
-    plan_ = planPorts(host::HostUnit(bundle_).parameters(), channels);
+    plan_ = planPorts(client::HostUnit(bundle_).parameters(), channels);
     unit_ = std::make_unique<UnitProxy>(bundle_);
-    entry_ = std::make_unique<host::ViewEntry>(unit_->handle());
+    entry_ = std::make_unique<client::ViewEntry>(unit_->handle());
     if (host.instance && host.dataAccess && host.dataAccess->data_access) {
         const auto* access = static_cast<const UnitAccess*>(host.dataAccess->data_access(kUnitAccessUri));
         if (AudioUnit plugin = access && access->unit ? access->unit(host.instance) : nullptr)

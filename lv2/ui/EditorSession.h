@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/ViewEntry.h"
+#include "client/Bundle.h"
+#include "client/ViewEntry.h"
 #include "lv2/PortPlan.h"
 #include "lv2/ui/Container.h"
 #include "lv2/ui/PresetNameLink.h"
@@ -54,10 +54,10 @@ private:
     int portOf(AudioUnitParameterID id) const;
 
     UiHost host_;
-    host::Bundle bundle_;
+    client::Bundle bundle_;
     PortPlan plan_;
     std::unique_ptr<UnitProxy> unit_;
-    std::unique_ptr<host::ViewEntry> entry_;
+    std::unique_ptr<client::ViewEntry> entry_;
     std::unique_ptr<Container> container_;  // only when the host gives a parent window
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;

@@ -1,6 +1,6 @@
 #include "lv2/ui/PresetNameLink.h"
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 
@@ -15,7 +15,7 @@ std::string presentName(AudioUnit unit) {
             noErr ||
         !preset.presetName)
         return {};
-    std::string name = host::cfText(preset.presetName);
+    std::string name = client::cfText(preset.presetName);
     CFRelease(preset.presetName);
     return name;
 }

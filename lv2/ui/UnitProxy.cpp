@@ -15,7 +15,7 @@ OSStatus noClose(void*) { return noErr; }
 
 }  // namespace
 
-UnitProxy::UnitProxy(const host::Bundle& bundle) {
+UnitProxy::UnitProxy(const client::Bundle& bundle) {
     record_.iface = {&noOpen, &noClose, &UnitProxy::lookup, nullptr};
     record_.owner = this;
     AudioComponentPlugInInterface* inner = bundle.factory()(&bundle.description());

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/Bundle.h"
+#include "client/Bundle.h"
 #include "platform/AudioUnitHost.h"
 
 namespace velmora_lv2 {
@@ -13,7 +13,7 @@ namespace velmora_lv2 {
 // plug-in's ports sent, since the UI's unit never renders.
 class UnitProxy {
 public:
-    explicit UnitProxy(const host::Bundle& bundle);  // throws std::runtime_error
+    explicit UnitProxy(const client::Bundle& bundle);  // throws std::runtime_error
     ~UnitProxy();
     UnitProxy(const UnitProxy&) = delete;
     UnitProxy& operator=(const UnitProxy&) = delete;

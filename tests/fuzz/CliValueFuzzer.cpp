@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
+#include "host/UnitChoices.h"
 #include "tests/fuzz/Check.h"
 
 using namespace fuzz;
 
 namespace {
 
-const host::Bundle& bundle() {
-    static const host::Bundle opened = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+const client::Bundle& bundle() {
+    static const client::Bundle opened = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
     return opened;
 }
 
-void requireValuesInRange(const host::HostUnit& unit, const std::vector<host::ParameterDescription>& parameters) {
-    for (const host::ParameterDescription& p : parameters) {
+void requireValuesInRange(const client::HostUnit& unit, const std::vector<client::ParameterDescription>& parameters) {
+    for (const client::ParameterDescription& p : parameters) {
         const float v = unit.parameter(p.id);
         require(std::isfinite(v) && v >= p.info.minValue && v <= p.info.maxValue,
                 "every parameter stays a number within its range");
@@ -33,8 +34,8 @@ void requireValuesInRange(const host::HostUnit& unit, const std::vector<host::Pa
 // Input: settings separated by newlines, each tried on its own and then once more, which must
 // end the same way.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    host::HostUnit unit(bundle());
-    const std::vector<host::ParameterDescription> parameters = unit.parameters();
+    client::HostUnit unit(bundle());
+    const std::vector<client::ParameterDescription> parameters = unit.parameters();
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     for (int n = 0; n < 16 && start <= text.size(); ++n) {
@@ -43,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
         std::string firstError, secondError;
         try {
-            unit.applySetting(setting);
+            host::applySetting(unit, setting);
         } catch (const std::runtime_error& e) {
             firstError = e.what();
             require(!firstError.empty(), "a refusal says why");
         }
         requireValuesInRange(unit, parameters);
         std::vector<float> after;
-        for (const host::ParameterDescription& p : parameters) after.push_back(unit.parameter(p.id));
+        for (const client::ParameterDescription& p : parameters) after.push_back(unit.parameter(p.id));
         try {
-            unit.applySetting(setting);
+            host::applySetting(unit, setting);
         } catch (const std::runtime_error& e) {
             secondError = e.what();
         }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/lv2/UridMap.h"
 #include "lv2/Identity.h"
+#include "lv2/UridMap.h"
 #include "plugin/VelmoraInfo.h"
 #include "tests/fuzz/ByteReader.h"
 #include "tests/fuzz/Check.h"
@@ -57,7 +57,7 @@ LV2_State_Status storeValue(LV2_State_Handle handle, uint32_t key, const void* v
 
 struct Module {
     const LV2_Descriptor* stereo = nullptr;
-    lv2bench::UridMap urids;
+    velmora_lv2::UridMap urids;
     LV2_Feature mapFeature{LV2_URID__map, nullptr};
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
 
@@ -131,7 +131,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     const uint8_t flags = in.byte();
-    lv2bench::UridMap& urids = module().urids;
+    velmora_lv2::UridMap& urids = module().urids;
     const LV2_URID chunk = urids.id(LV2_ATOM__Chunk), string = urids.id(LV2_ATOM__String);
     const LV2_URID parametersKey = urids.id(velmora_lv2::kStateParameters);
     const LV2_URID nameKey = urids.id(velmora_lv2::kStateName);

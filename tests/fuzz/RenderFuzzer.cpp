@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/Properties.h"
+#include "client/Properties.h"
 #include "platform/AudioUnitHost.h"
 #include "tests/fuzz/ByteReader.h"
 #include "tests/fuzz/Check.h"
@@ -89,17 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     const uint8_t setup = in.byte();
     const UInt32 channels = (setup & 8) ? 1 : 2;
-    const AudioStreamBasicDescription format = host::floatFormat(kRates[setup & 7], channels);
+    const AudioStreamBasicDescription format = client::floatFormat(kRates[setup & 7], channels);
 
     ProductUnit unit;
     Input input;
     AURenderCallbackStruct callback{&Input::pull, &input};
-    require(host::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == noErr,
+    require(client::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == noErr,
             "the input callback is accepted");
-    require(host::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format) == noErr &&
-                host::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format) == noErr,
+    require(client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format) == noErr &&
+                client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format) == noErr,
             "a float format at a listed rate is accepted");
-    require(host::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, kMaxFrames) ==
+    require(client::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, kMaxFrames) ==
                 noErr,
             "the frame limit is accepted");
     require(AudioUnitInitialize(unit) == noErr, "the unit initializes");
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 2: {
                 const UInt32 bypass = in.byte() & 1;
                 bypassed = bypass != 0;
-                require(host::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypass) ==
+                require(client::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypass) ==
                             noErr,
                         "bypass is accepted");
                 break;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/lv2/UridMap.h"
+#include "lv2/UridMap.h"
 
 namespace lv2test {
 
@@ -20,14 +20,14 @@ public:
     static World& shared();
     LilvWorld* world() { return world_; }
     const LilvPlugin* plugin(const char* uri);
-    lv2bench::UridMap& urids() { return urids_; }
+    velmora_lv2::UridMap& urids() { return urids_; }
     // urid:map and urid:unmap, null-terminated.
     const LV2_Feature* const* mapFeatures() { return features_; }
 
 private:
     World();
     LilvWorld* world_;
-    lv2bench::UridMap urids_;
+    velmora_lv2::UridMap urids_;
     LV2_Feature map_{}, unmap_{};
     const LV2_Feature* features_[3] = {};
 };

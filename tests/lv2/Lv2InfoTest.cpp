@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "tests/lv2/Tools.h"
 
 namespace {
@@ -88,15 +88,15 @@ protected:
         return parse(r.out);
     }
     lv2test::Lv2Path path;
-    host::Bundle bundle = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    host::HostUnit unit{bundle};
+    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    client::HostUnit unit{bundle};
 };
 
 // Symbols are what host sessions store: they must never change.
 const char* const kSymbols[] = {"power", "mode",     "dry",       "wet",      "cartridge", "comp",
                                 "level", "low_freq", "mid_freq", "high_freq", "level_in",  "meter"};
 
-void expectControls(const Info& info, const std::vector<host::ParameterDescription>& params) {
+void expectControls(const Info& info, const std::vector<client::ParameterDescription>& params) {
     ASSERT_EQ(params.size(), 12u);
     for (size_t i = 0; i < params.size(); ++i) {
         SCOPED_TRACE(params[i].name);

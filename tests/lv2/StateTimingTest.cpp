@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "tests/lv2/LilvWorld.h"
 #include "tests/lv2/StateBag.h"
 #include "tests/lv2/Tools.h"
@@ -144,8 +144,8 @@ TEST(LilvStateTiming, APortWrittenAfterARestoreCountsAndTheOthersDoNot) {
 // changed afterwards keeps the name, as the unit keeps its present preset on a parameter change.
 TEST(LilvStateTiming, AHostAppliedPresetNamesTheState) {
     World& w = World::shared();
-    host::Bundle bundle = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    host::HostUnit unit(bundle);
+    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    client::HostUnit unit(bundle);
     const std::vector<std::string> names = unit.presetNames();
     LilvNode* presetClass = lilv_new_uri(w.world(), LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(w.plugin(lv2test::kStereo), presetClass);

@@ -9,8 +9,8 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
-#include "host/Bundle.h"
-#include "host/HostUnit.h"
+#include "client/Bundle.h"
+#include "client/HostUnit.h"
 #include "tests/lv2/LilvWorld.h"
 
 #include <X11/Xlib.h>
@@ -323,8 +323,8 @@ TEST_F(UiHost, PresetNamesTravelBetweenThePluginAndTheEditor) {
     open(lv2test::kStereo, {&instanceAccess, &dataAccess});
 
     // The editor's next preset after "Default" names the plug-in's state.
-    host::Bundle bundle = host::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    const std::vector<std::string> names = host::HostUnit(bundle).presetNames();
+    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    const std::vector<std::string> names = client::HostUnit(bundle).presetNames();
     ASSERT_EQ(savedPresetName(plugin), names.at(0));
     click(layout::kNext);
     EXPECT_TRUE(until([&] { return savedPresetName(plugin) == names.at(1); })) << savedPresetName(plugin);

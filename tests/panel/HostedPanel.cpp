@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "panel/VelmoraPanel.h"
-#include "platform/AudioUnitHost.h"
+#include "tests/support/PrivateEnvironment.h"
+#include "tests/support/UnitValues.h"
 #include "ui/BundleResources.h"
 #include "ui/Context.h"
 
@@ -18,21 +17,12 @@ namespace {
 
 // Settings in a private folder, no network, and the bundle's artwork and fonts, all set before
 // the first panel reads them.
-struct PrivateEnvironment {
-    std::filesystem::path folder;
+const struct PrivateEnvironment {
     PrivateEnvironment() {
-        char pattern[] = "/tmp/panel_tests.XXXXXX";
-        if (const char* made = mkdtemp(pattern)) folder = made;
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
+        testing_support::usePrivateEnvironment();
         zam::ui::useResourceFolder(VELMORA_BUNDLE_DIR "/Contents/Resources");
     }
-    ~PrivateEnvironment() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-};
-const PrivateEnvironment environment;
+} environment;
 
 }  // namespace
 
@@ -47,15 +37,11 @@ HostedPanel::HostedPanel() {
 }
 
 void HostedPanel::set(std::uint32_t param, float v) {
-    EXPECT_EQ(AudioUnitSetParameter(unit.unit(), param, kAudioUnitScope_Global, 0, v, 0), noErr);
+    testing_support::setUnitValue(unit.unit(), param, v);
     pc->poll();
 }
 
-float HostedPanel::value(std::uint32_t param) const {
-    AudioUnitParameterValue v = NAN;
-    EXPECT_EQ(AudioUnitGetParameter(unit.unit(), param, kAudioUnitScope_Global, 0, &v), noErr);
-    return v;
-}
+float HostedPanel::value(std::uint32_t param) const { return testing_support::unitValue(unit.unit(), param); }
 
 void HostedPanel::press(CGPoint p, double dy) {
     auto view = [&](CGPoint q) { return CGPoint{q.x * pc->scale, (q.y + pc->headerHeight) * pc->scale}; };

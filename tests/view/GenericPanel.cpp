@@ -1,10 +1,5 @@
 #include "tests/view/GenericPanel.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/AudioUnitHost.h"
-#include "platform/CoreFoundation.h"
 #include "ui/Context.h"
 
 namespace view_test {
@@ -64,47 +59,6 @@ std::unique_ptr<PanelController> GenericPanel::controller(double scale) {
         return false;
     };
     return pc;
-}
-
-float unitValue(AudioUnit unit, std::uint32_t param) {
-    AudioUnitParameterValue v = -1.0f;
-    AudioUnitGetParameter(unit, param, kAudioUnitScope_Global, 0, &v);
-    return v;
-}
-
-void setUnitValue(AudioUnit unit, std::uint32_t param, float value) {
-    AudioUnitSetParameter(unit, param, kAudioUnitScope_Global, 0, value, 0);
-}
-
-int presentPreset(AudioUnit unit) {
-    AUPreset present{-1, nullptr};
-    UInt32 size = sizeof present;
-    if (AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size) != noErr)
-        return -1;
-    if (present.presetName) CFRelease(present.presetName);
-    return present.presetNumber;
-}
-
-namespace {
-
-struct PrivateFolder {
-    std::filesystem::path path;
-    PrivateFolder() {
-        char pattern[] = "/tmp/view_tests.XXXXXX";
-        if (const char* made = mkdtemp(pattern)) path = made;
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
-}  // namespace
-
-void usePrivateEnvironment() {
-    static const PrivateFolder folder;
-    setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
-    setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
 }
 
 }  // namespace view_test

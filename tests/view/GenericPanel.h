@@ -4,11 +4,17 @@
 #include <memory>
 
 #include "tests/support/BundleHost.h"
+#include "tests/support/PrivateEnvironment.h"
+#include "tests/support/UnitValues.h"
 #include "ui/PanelController.h"
 #include "ui/X11View.h"
 
 namespace view_test {
 
+using testing_support::presentPreset;
+using testing_support::setUnitValue;
+using testing_support::unitValue;
+using testing_support::usePrivateEnvironment;
 using zam::ui::CGPoint;
 using zam::ui::CGRect;
 using zam::ui::PanelController;
@@ -34,12 +40,5 @@ struct GenericPanel {
     // A controller at `scale` with the drawer closed; the counters above follow its callbacks.
     std::unique_ptr<PanelController> controller(double scale = 0.8);
 };
-
-float unitValue(AudioUnit unit, std::uint32_t param);
-void setUnitValue(AudioUnit unit, std::uint32_t param, float value);
-int presentPreset(AudioUnit unit);
-
-// Settings and the update check kept away from the user's files and the network.
-void usePrivateEnvironment();
 
 }  // namespace view_test

@@ -251,17 +251,7 @@ TEST_F(GenericViewTest, UnmapStopsTheTimerAndCallsOnCloseOnceAndDestroyCallsItAg
 
 TEST_F(GenericViewTest, EmbeddedViewIsAChildAndTellsTheHostItsNewSize) {
     Display* host = screen->display();
-    const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1200, 800, 0, 0, 0);
-    XMapWindow(host, parent);
-    XSync(host, False);
-    int hookedW = 0, hookedH = 0;
-    zam::ui::X11ViewOptions options;
-    options.parent = parent;
-    options.resizeHook = [&](int w, int h) {
-        hookedW = w;
-        hookedH = h;
-    };
-    open(0.8, options);
+    const Window parent = openEmbedded(0.8, 1200, 800);
     Window root = 0, found = 0, *children = nullptr;
     unsigned count = 0;
     XQueryTree(host, view->window(), &root, &found, &children, &count);
@@ -270,8 +260,8 @@ TEST_F(GenericViewTest, EmbeddedViewIsAChildAndTellsTheHostItsNewSize) {
     auto click = at(60, 35);
     click.insert(click.end(), {"click", "1"});
     ASSERT_TRUE(input(click));
-    ASSERT_TRUE(until([&] { return hookedH == 565; }));
-    EXPECT_EQ(hookedW, 960);
+    ASSERT_TRUE(until([&] { return hookedHeight == 565; }));
+    EXPECT_EQ(hookedWidth, 960);
     // The host destroying its window ends the view.
     XDestroyWindow(host, parent);
     XSync(host, False);

@@ -154,23 +154,13 @@ TEST_F(HiDpiViewTest, DesktopDpiChangeWhileShownResizesTheWindowAndRedrawsSharp)
 }
 
 TEST_F(HiDpiViewTest, EmbeddedViewTellsItsHostTheNewDeviceSizeOnADpiChange) {
-    Display* host = screen->display();
-    const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1500, 800, 0, 0, 0);
-    XMapWindow(host, parent);
-    XSync(host, False);
-    int hookedW = 0, hookedH = 0;
-    zam::ui::X11ViewOptions options;
-    options.parent = parent;
-    options.resizeHook = [&](int w, int h) {
-        hookedW = w;
-        hookedH = h;
-    };
-    open(kScale, options);
-    setDesktopDpi(host, 192);
-    ASSERT_TRUE(until([&] { return hookedW == 1440 && hookedH == 643; })) << hookedW << "x" << hookedH;
+    const Window parent = openEmbedded(kScale, 1500, 800);
+    setDesktopDpi(screen->display(), 192);
+    ASSERT_TRUE(until([&] { return hookedWidth == 1440 && hookedHeight == 643; }))
+        << hookedWidth << "x" << hookedHeight;
     windowBecomes(1440, 643);
     view.reset();
-    XDestroyWindow(host, parent);
+    XDestroyWindow(screen->display(), parent);
 }
 
 }  // namespace

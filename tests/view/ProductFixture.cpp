@@ -24,7 +24,7 @@ void ProductViewTest::SetUp() {
     ASSERT_TRUE(xvfb.ready()) << xvfb.error();
     screen = std::make_unique<Screen>();
     ASSERT_EQ(unit.openResult(), noErr);
-    entry = std::make_unique<host::ViewEntry>(unit.unit());
+    entry = std::make_unique<client::ViewEntry>(unit.unit());
 }
 
 void ProductViewTest::TearDown() {

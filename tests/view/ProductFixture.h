@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ViewEntry.h"
+#include "client/ViewEntry.h"
 #include "panel/PanelLayout.h"
 #include "tests/support/BundleHost.h"
 #include "tests/view/Screen.h"
@@ -45,7 +45,7 @@ protected:
     VirtualDisplay xvfb;
     testing_support::HostedUnit unit;
     std::unique_ptr<Screen> screen;
-    std::unique_ptr<host::ViewEntry> entry;
+    std::unique_ptr<client::ViewEntry> entry;
     ZamEditorView* view = nullptr;
     unsigned long window = 0;
 };

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/RealTimePlayer.h"
+#include "client/RealTimePlayer.h"
+#include "host/AudioFileSource.h"
 #include "panel/PanelLayout.h"
 #include "panel/VelmoraPanel.h"
 #include "platform/AudioUnitHost.h"
@@ -88,7 +90,7 @@ TEST_F(ProductIdleTest, NothingIsPaintedWhileNothingChanges) {
 
 TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards) {
     const std::string tone = toneFile();
-    host::RealTimePlayer player(tone, 512);
+    client::RealTimePlayer player(std::make_unique<host::AudioFileSource>(tone), 512);
     prepare(unit.unit(), player.sampleRate(), static_cast<UInt32>(player.channels()));
     open();
     idleForOneSecond();

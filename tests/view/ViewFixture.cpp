@@ -25,6 +25,22 @@ void GenericViewTest::open(double scale, zam::ui::X11ViewOptions options) {
     ASSERT_TRUE(until([&] { return view->drawCount() > 0; })) << "no first frame";
 }
 
+Window GenericViewTest::openEmbedded(double scale, int hostWidth, int hostHeight) {
+    Display* host = screen->display();
+    const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, static_cast<unsigned>(hostWidth),
+                                              static_cast<unsigned>(hostHeight), 0, 0, 0);
+    XMapWindow(host, parent);
+    XSync(host, False);
+    zam::ui::X11ViewOptions options;
+    options.parent = parent;
+    options.resizeHook = [this](int w, int h) {
+        hookedWidth = w;
+        hookedHeight = h;
+    };
+    open(scale, std::move(options));
+    return parent;
+}
+
 bool GenericViewTest::until(const std::function<bool()>& done, int ms) {
     return waitFor(done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
 }

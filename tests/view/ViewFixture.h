@@ -21,6 +21,9 @@ protected:
 
     // Opens the view and waits for its first frame.
     void open(double scale = 0.8, zam::ui::X11ViewOptions options = {});
+    // Opens it as the child of a new mapped window of the given size, standing for a host's, and
+    // returns that window; the sizes the view tells its host land in hookedWidth and hookedHeight.
+    Window openEmbedded(double scale, int hostWidth, int hostHeight);
     PanelController& pc() { return view->controller(); }
     // Pumps the view until `done` holds (bounded).
     bool until(const std::function<bool()>& done, int ms = 5000);
@@ -39,6 +42,7 @@ protected:
     GenericPanel panel;
     std::unique_ptr<Screen> screen;
     std::shared_ptr<X11View> view;
+    int hookedWidth = 0, hookedHeight = 0;
 };
 
 }  // namespace view_test

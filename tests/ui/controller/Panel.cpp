@@ -3,34 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 
 #include "platform/AudioUnitHost.h"
 #include "platform/ParameterListeners.h"
+#include "tests/support/PrivateEnvironment.h"
 
 namespace panel_test {
 
 namespace {
 
-// Settings go to a private folder and the update check to a closed loopback port, set before
-// anything reads the environment, so no test touches the user's files or the network.
-struct PrivateEnvironment {
-    std::filesystem::path folder;
-    PrivateEnvironment() {
-        char pattern[] = "/tmp/ui_controller_tests.XXXXXX";
-        if (const char* made = mkdtemp(pattern)) folder = made;
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
-    }
-    ~PrivateEnvironment() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-};
-const PrivateEnvironment environment;
+// Set before anything reads the environment.
+const struct PrivateEnvironment {
+    PrivateEnvironment() { testing_support::usePrivateEnvironment(); }
+} environment;
 
 void onValue(void* log, void*, const AudioUnitParameter* p, AudioUnitParameterValue v) {
     static_cast<MessageLog*>(log)->messages.push_back({Message::Set, p->mParameterID, v});
@@ -77,16 +64,6 @@ Control selector(std::uint32_t param, CGPoint center, double radius, int positio
     Control c = stepped(param, center, radius, positions, 0.0f);
     c.kind = ControlKind::Selector;
     return c;
-}
-
-float unitValue(AudioUnit unit, std::uint32_t param) {
-    AudioUnitParameterValue v = NAN;
-    EXPECT_EQ(AudioUnitGetParameter(unit, param, kAudioUnitScope_Global, 0, &v), noErr);
-    return v;
-}
-
-void setUnitValue(AudioUnit unit, std::uint32_t param, float v) {
-    EXPECT_EQ(AudioUnitSetParameter(unit, param, kAudioUnitScope_Global, 0, v, 0), noErr);
 }
 
 CGPoint inView(const PanelController& pc, CGPoint p) {

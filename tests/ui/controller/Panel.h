@@ -10,11 +10,14 @@
 #include "platform/AudioUnitTypes.h"
 #include "platform/ParameterListeners.h"
 #include "tests/support/BundleHost.h"
+#include "tests/support/UnitValues.h"
 #include "ui/Context.h"
 #include "ui/PanelController.h"
 
 namespace panel_test {
 
+using testing_support::setUnitValue;
+using testing_support::unitValue;
 using zam::ui::CGPoint;
 using zam::ui::Control;
 using zam::ui::ControlKind;
@@ -39,9 +42,6 @@ Control knob(std::uint32_t param, CGPoint center, double radius, float min, floa
 Control stepped(std::uint32_t param, CGPoint center, double radius, int positions, float def);
 Control toggle(std::uint32_t param, CGPoint center);
 Control selector(std::uint32_t param, CGPoint center, double radius, int positions);
-
-float unitValue(AudioUnit unit, std::uint32_t param);
-void setUnitValue(AudioUnit unit, std::uint32_t param, float v);
 
 // Points in view coordinates of a panel point at the controller's scale and header.
 CGPoint inView(const PanelController& pc, CGPoint panelPoint);

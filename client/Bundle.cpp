@@ -1,44 +1,16 @@
-#include "host/Bundle.h"
+#include "client/Bundle.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <stdexcept>
-#include <vector>
 
-namespace host {
+namespace client {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kBundleName = "Velmora.component";
-
-fs::path executableDir() {
-    char buffer[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return fs::current_path();
-    return fs::path(std::string(buffer, static_cast<size_t>(n))).parent_path();
-}
-
-fs::path locate(const std::optional<std::string>& explicitPath) {
-    if (explicitPath) return *explicitPath;
-    if (const char* env = std::getenv("VELMORA_BUNDLE"); env && *env) return env;
-    const fs::path here = executableDir();
-    const std::vector<fs::path> candidates = {
-        here / kBundleName,                              // beside the executable
-        here.parent_path() / kBundleName,                // build tree: build/host/velmora
-        here.parent_path() / "lib" / "velmora" / kBundleName,  // install tree: bin/velmora
-    };
-    for (const fs::path& c : candidates)
-        if (fs::is_directory(c)) return c;
-    throw std::runtime_error("cannot find " + std::string(kBundleName) +
-                             "; name it with --bundle or VELMORA_BUNDLE");
-}
 
 // The value element that follows <key>name</key> inside a plist <dict>.
 pugi::xml_node valueFor(const pugi::xml_node& dict, const char* key) {
@@ -62,8 +34,8 @@ std::string fourCharText(OSType code) {
     return s;
 }
 
-Bundle Bundle::open(const std::optional<std::string>& explicitPath) {
-    const fs::path dir = locate(explicitPath);
+Bundle Bundle::open(const std::string& path) {
+    const fs::path dir = path;
     if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + ": no such bundle folder");
     const fs::path plist = dir / "Contents" / "Info.plist";
     pugi::xml_document doc;
@@ -109,4 +81,4 @@ Bundle::~Bundle() {
     if (handle_) dlclose(handle_);
 }
 
-}  // namespace host
+}  // namespace client

@@ -2,7 +2,7 @@
 
 #include "platform/AudioUnitHost.h"
 
-namespace host {
+namespace client {
 
 // An output list of up to two channels whose data pointers are left null, so the unit renders
 // into memory of its own; after a render each buffer points at that channel's samples.
@@ -25,4 +25,4 @@ struct UnitBuffers {
 
 static_assert(sizeof(UnitBuffers) == sizeof(AudioBufferList) + sizeof(AudioBuffer));
 
-}  // namespace host
+}  // namespace client

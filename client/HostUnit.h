@@ -1,13 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/Bundle.h"
+#include "client/Bundle.h"
 #include "platform/AudioUnitHost.h"
 
-namespace host {
+namespace client {
 
 // What a host learns of one parameter through properties.
 struct ParameterDescription {
@@ -42,12 +41,6 @@ public:
 
     std::vector<ParameterDescription> parameters() const;
     std::vector<std::string> presetNames() const;
-    // Resolves a preset by name (case-insensitive) or number.
-    std::optional<SInt32> findPreset(const std::string& nameOrNumber) const;
-    // "NAME=VALUE": VALUE in the parameter's own unit, or one of its value names.
-    void applySetting(const std::string& assignment);
-    // The command line's --preset (when given) and then its --set assignments in order.
-    void applyChoices(const std::optional<std::string>& preset, const std::vector<std::string>& settings);
 
 private:
     AudioUnit unit_ = nullptr;
@@ -58,4 +51,4 @@ std::string resultText(OSStatus status);
 void check(OSStatus status, const std::string& what);
 std::string cfText(CFStringRef s);
 
-}  // namespace host
+}  // namespace client

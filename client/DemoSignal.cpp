@@ -1,10 +1,10 @@
-#include "host/DemoSignal.h"
+#include "client/DemoSignal.h"
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-namespace host {
+namespace client {
 
 namespace {
 
@@ -73,4 +73,4 @@ DemoSignal makeDemoSignal(double fs, double seconds) {
     return out;
 }
 
-}  // namespace host
+}  // namespace client

@@ -1,10 +1,10 @@
-#include "bench/lv2/UridMap.h"
+#include "lv2/UridMap.h"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-namespace lv2bench {
+namespace velmora_lv2 {
 
 struct UridMap::Table {
     std::unordered_map<std::string, LV2_URID> ids;
@@ -34,4 +34,4 @@ UridMap::UridMap() : table_(std::make_unique<Table>()) {
 
 UridMap::~UridMap() = default;
 
-}  // namespace lv2bench
+}  // namespace velmora_lv2

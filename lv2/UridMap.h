@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace lv2bench {
+namespace velmora_lv2 {
 
 // A plain URI <-> URID table for the host's urid:map and urid:unmap features.
 class UridMap {
@@ -22,4 +22,4 @@ private:
     LV2_URID_Unmap unmap_{};
 };
 
-}  // namespace lv2bench
+}  // namespace velmora_lv2

@@ -1,4 +1,4 @@
-#include "host/ViewEntry.h"
+#include "client/ViewEntry.h"
 
 #include <dlfcn.h>
 
@@ -7,11 +7,11 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 
-namespace host {
+namespace client {
 
 namespace {
 
@@ -80,4 +80,4 @@ void* ViewEntry::symbol(const char* suffix) {
     return found;
 }
 
-}  // namespace host
+}  // namespace client

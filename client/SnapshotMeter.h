@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/HostUnit.h"
+#include "client/HostUnit.h"
 
-namespace host {
+namespace client {
 
 // A steady sine, the input that makes the unit's meter read something.
 struct Tone {
@@ -25,4 +25,4 @@ struct MeterResult {
 };
 MeterResult playToneForMeter(HostUnit& unit, float targetDb);
 
-}  // namespace host
+}  // namespace client

@@ -1,5 +1,4 @@
-#include "host/RealTimePlayer.h"
-#include "host/UnitBuffers.h"
+#include "client/RealTimePlayer.h"
 
 #include <signal.h>
 
@@ -8,9 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "client/HostUnit.h"
+#include "client/UnitBuffers.h"
 #include "platform/AudioUnitHost.h"
 
-namespace host {
+namespace client {
 
 struct RealTimePlayer::Pull {
     std::vector<float> planar[2];
@@ -25,12 +26,13 @@ struct RealTimePlayer::Pull {
     }
 };
 
-RealTimePlayer::RealTimePlayer(const std::string& file, unsigned block) : file_(file), block_(block) {
-    AudioReader reader(file);
-    channels_ = reader.channels();
-    sampleRate_ = reader.sampleRate();
-    if (channels_ < 1 || channels_ > 2) throw std::runtime_error(file + ": only mono and stereo files can play");
-    if (reader.frames() <= 0) throw std::runtime_error(file + ": no audio");
+RealTimePlayer::RealTimePlayer(std::unique_ptr<PlayerSource> source, unsigned block)
+    : source_(std::move(source)), block_(block) {
+    channels_ = source_->channels();
+    sampleRate_ = source_->sampleRate();
+    // The pull below has room for two channels.
+    if (channels_ < 1 || channels_ > 2) throw std::runtime_error("only mono and stereo sources can play");
+    if (sampleRate_ <= 0) throw std::runtime_error("a source to play needs a sample rate");
 }
 
 RealTimePlayer::~RealTimePlayer() { stop(); }
@@ -60,19 +62,22 @@ void RealTimePlayer::run(AudioUnit unit) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
 
     Pull& pull = *pull_;
-    auto reader = std::make_unique<AudioReader>(file_);
     std::vector<float> interleaved(std::size_t{block_} * static_cast<std::size_t>(channels_));
     UnitBuffers list;
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     using Clock = std::chrono::steady_clock;
     Clock::time_point due = Clock::now();
+    bool rewound = false;
     while (!stop_) {
-        auto got = static_cast<unsigned>(reader->read(interleaved.data(), block_));
+        const unsigned got = source_->read(interleaved.data(), block_);
         if (got == 0) {
-            reader = std::make_unique<AudioReader>(file_);  // from the top again
+            if (rewound) return;  // nothing from the top either: an empty source
+            source_->rewind();    // from the top again
+            rewound = true;
             continue;
         }
+        rewound = false;
         for (unsigned i = 0; i < got; ++i)
             for (int c = 0; c < channels_; ++c)
                 pull.planar[c][i] = interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
@@ -83,4 +88,4 @@ void RealTimePlayer::run(AudioUnit unit) {
     }
 }
 
-}  // namespace host
+}  // namespace client

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "panel/ViewFactoryAbi.h"
 #include "platform/AudioUnitTypes.h"
+#include "platform/ViewFactoryAbi.h"
 
-namespace host {
+namespace client {
 
 // The editor entry of a unit, found as a Linux host finds it: the Cocoa UI property names the
 // bundle and the view-factory class; the bundle's executable is loaded and the functions are
@@ -35,4 +35,4 @@ private:
     void* handle_ = nullptr;
 };
 
-}  // namespace host
+}  // namespace client

@@ -1,12 +1,12 @@
-#include "host/SnapshotMeter.h"
-#include "host/UnitBuffers.h"
+#include "client/SnapshotMeter.h"
+#include "client/UnitBuffers.h"
 
 #include <cmath>
 #include <vector>
 
 #include "platform/AudioUnitHost.h"
 
-namespace host {
+namespace client {
 
 namespace {
 
@@ -76,4 +76,4 @@ MeterResult playToneForMeter(HostUnit& unit, float targetDb) {
     return best;
 }
 
-}  // namespace host
+}  // namespace client

@@ -5,15 +5,14 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace host {
+namespace client {
 
 // A plug-in bundle opened as a host opens it: its Info.plist names the component and the
 // factory function, the executable is loaded with dlopen.
 class Bundle {
 public:
-    // Finds the bundle: an explicit path, then $VELMORA_BUNDLE, then beside this executable
-    // (build tree) and in ../lib/velmora (install tree). Throws std::runtime_error on failure.
-    static Bundle open(const std::optional<std::string>& explicitPath);
+    // Opens the bundle folder at `path`. Throws std::runtime_error on failure.
+    static Bundle open(const std::string& path);
 
     Bundle(Bundle&& other) noexcept;
     Bundle& operator=(Bundle&&) = delete;
@@ -37,4 +36,4 @@ private:
 std::optional<OSType> fourCharCode(const std::string& text);
 std::string fourCharText(OSType code);
 
-}  // namespace host
+}  // namespace client
