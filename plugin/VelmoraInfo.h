@@ -11,21 +11,4 @@ inline constexpr OSType kComponentManufacturer = 'Zmbr';
 inline constexpr const char* kComponentName = "Zambro: Velmora";
 inline constexpr const char* kFactoryFunction = "VelmoraFactory";
 
-// Parameter IDs, in table order.
-enum ParamID : unsigned {
-    kPower = 0,
-    kMode,
-    kDry,
-    kWet,
-    kCartridge,
-    kComp,
-    kLevel,
-    kLowFreq,
-    kMidFreq,
-    kHighFreq,
-    kLevelIn,
-    kMeter,
-    kParamCount
-};
-
 }  // namespace velmora

@@ -17,7 +17,7 @@
 
 #include "bench/lv2/UridMap.h"
 #include "lv2/Identity.h"
-#include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 #include "tests/fuzz/ByteReader.h"
 #include "tests/fuzz/Check.h"
 
