@@ -1,11 +1,14 @@
 #include "plugin/Velmora.h"
 
+#include "plugin/VelmoraInfo.h"
 #include "plugin/VelmoraTables.h"
 #include "product/Parameters.h"
 
 Velmora::Velmora(AudioComponentInstance instance, const AudioComponentDescription& desc)
     : AudioUnitBase(instance, desc, velmora::parameterTable(), velmora::presetTable(),
-                    velmora::channelTable()) {}
+                    velmora::channelTable()) {
+    viewFactoryClass = velmora::kViewFactoryClass;
+}
 
 void Velmora::prepare(double sampleRate, unsigned, unsigned) { dsp.prepare(sampleRate); }
 
