@@ -95,6 +95,7 @@ constexpr double kMeterMinorMarks[] = {-15, -8, -5, -4, -2, -1, 1, 2, 4, 5};
 
 // A knob's printed scale: labels spread evenly over the knob's arc, and its unit below.
 struct Scale {
+    ParamID knob;
     const char* labels[11];
     int labelCount;
     int minorPerStep;  // unlabelled ticks between two labels
@@ -103,15 +104,22 @@ struct Scale {
 
 // In the order of panel::kKnobs.
 constexpr Scale kScales[panel::kKnobCount] = {
-    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
-    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
-    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
-    {{"\u221215", "\u221210", "\u22125", "0", "+5", "+10", "+15"}, 7, 4, "dB"},
-    {{"60", "80", "100", "120"}, 4, 0, "Hz"},
-    {{"2k", "3k", "4k", "5k"}, 4, 0, "kHz"},
-    {{"7k", "9k", "11k", "13k"}, 4, 0, "kHz"},
-    {{"\u221212", "\u22126", "0", "+6", "+12"}, 5, 1, "dB"},
+    {kDry, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kWet, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kComp, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kLevel, {"\u221215", "\u221210", "\u22125", "0", "+5", "+10", "+15"}, 7, 4, "dB"},
+    {kLowFreq, {"60", "80", "100", "120"}, 4, 0, "Hz"},
+    {kMidFreq, {"2k", "3k", "4k", "5k"}, 4, 0, "kHz"},
+    {kHighFreq, {"7k", "9k", "11k", "13k"}, 4, 0, "kHz"},
+    {kLevelIn, {"\u221212", "\u22126", "0", "+6", "+12"}, 5, 1, "dB"},
 };
+
+constexpr bool scalesFollowKnobs() {
+    for (int i = 0; i < panel::kKnobCount; ++i)
+        if (kScales[i].knob != panel::kKnobs[i].param) return false;
+    return true;
+}
+static_assert(scalesFollowKnobs(), "kScales must list the knobs in the order of panel::kKnobs");
 
 // Radii of a knob's parts as fractions of its body radius.
 struct KnobShape {

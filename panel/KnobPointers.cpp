@@ -58,8 +58,9 @@ void shade(const KnobRow& k) {
     cairo_t* cr = zam::ui::cg();
     const zam::ui::Color grey = zam::ui::rgb(0xB4B2AE, 0.5);
     cairo_new_path(cr);
-    if (k.trim) cairo_arc(cr, k.center.x, k.center.y + 1, k.size().body, 0, 2 * M_PI);
-    else cairo_arc(cr, k.center.x - 0.5, k.center.y + 1, k.size().body, 0, 2 * M_PI);
+    // A main knob's disc sits half a point left of its centre.
+    const double x = k.trim ? k.center.x : k.center.x - 0.5;
+    cairo_arc(cr, x, k.center.y + 1, k.size().body, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, grey.red, grey.green, grey.blue, grey.alpha);
     cairo_fill(cr);
 }
