@@ -123,7 +123,7 @@ void drawKnobBody(cairo_t* cr, double cx, double cy, double radius, const KnobSh
 }
 
 void drawKnobScale(cairo_t* cr, double cx, double cy, double radius, const KnobShape& shape, const Scale& scale,
-                   double labelSize) {
+                   double fromDegrees, double toDegrees, double labelSize) {
     const int steps = scale.labelCount - 1;
     const int ticks = steps * (scale.minorPerStep + 1);
     cairo_save(cr);
@@ -131,7 +131,7 @@ void drawKnobScale(cairo_t* cr, double cx, double cy, double radius, const KnobS
     setColor(cr, kSilk, 0.92);
     for (int i = 0; i <= ticks; ++i) {
         const bool major = i % (scale.minorPerStep + 1) == 0;
-        const double deg = scale.fromDegrees + (scale.toDegrees - scale.fromDegrees) * i / ticks;
+        const double deg = fromDegrees + (toDegrees - fromDegrees) * i / ticks;
         const double a = deg * M_PI / 180.0;
         const double sx = std::sin(a), sy = -std::cos(a);  // 0 up, clockwise
         const double r0 = shape.tickFrom * radius;
@@ -143,7 +143,7 @@ void drawKnobScale(cairo_t* cr, double cx, double cy, double radius, const KnobS
     }
     cairo_restore(cr);
     for (int i = 0; i <= steps; ++i) {
-        const double deg = scale.fromDegrees + (scale.toDegrees - scale.fromDegrees) * i / steps;
+        const double deg = fromDegrees + (toDegrees - fromDegrees) * i / steps;
         const double a = deg * M_PI / 180.0;
         const double r = shape.labelAt * radius;
         drawText(cr, scale.labels[i], cx + std::sin(a) * r, cy - std::cos(a) * r, labelSize, Face::NumeralBold, kSilk,

@@ -17,8 +17,8 @@ double skirtLight(double x, double y, int ridges);
 
 // The machined body (shadow, knurled skirt, spun cap) of a knob of `radius` points at (cx, cy).
 void drawKnobBody(cairo_t* cr, double cx, double cy, double radius, const KnobShape& shape, int ridges);
-// Printed ticks, labels and caption around a knob.
+// Printed ticks and labels around a knob, spread over its arc (degrees, 0 up, clockwise).
 void drawKnobScale(cairo_t* cr, double cx, double cy, double radius, const KnobShape& shape, const Scale& scale,
-                   double labelSize);
+                   double fromDegrees, double toDegrees, double labelSize);
 
 }  // namespace velmora::artwork

@@ -1,8 +1,13 @@
 #pragma once
 
-// Where every printed piece sits, in panel points (y down). The plate images begin at panel
-// y 36; the drawer image at panel y 536. Positions follow the panel's knob table, hot spots,
-// lit-part rectangles and needle mapping.
+#include "panel/Needle.h"
+#include "panel/PanelLayout.h"
+#include "product/Parameters.h"
+
+// Where every printed piece sits, in panel points (y down). The plate images begin at the
+// panel's plate top, the drawer image at its drawer top. Whatever the panel does over a piece
+// (knobs, switches, lit parts, the needle) sits where the panel's layout says; only what is
+// printed and nothing more (captions, screws, scales) is placed here.
 
 namespace velmora::artwork {
 
@@ -10,11 +15,12 @@ struct Rect {
     double x, y, w, h;
 };
 
+constexpr Rect fromPanel(const panel::CGRect& r) { return {r.x, r.y, r.width, r.height}; }
+
 constexpr double kPixelsPerPoint = 2.0;
-constexpr double kPlateTop = 36.0;
-constexpr double kDrawerTop = 536.0;
-constexpr Rect kPlate{0, 36, 1200, 500};
-constexpr Rect kDrawer{0, 536, 1200, 170};
+constexpr double kPlateTop = panel::kPlateTop;
+constexpr Rect kPlate = fromPanel(panel::kPlate);
+constexpr Rect kDrawer = fromPanel(panel::kDrawer);
 
 // What a row of the piece table is.
 enum class Piece {
@@ -36,27 +42,35 @@ struct Placement {
     const char* label;
     Rect rect;
     Light light;
+    int knob = -1;  // Knob and Trim: the row of panel::kKnobs
 };
 
+// A knob's body square, captioned with its parameter's name.
+constexpr Placement knobPiece(int row) {
+    const panel::KnobRow& k = panel::kKnobs[row];
+    const double r = k.size().body;
+    return {k.trim ? Piece::Trim : Piece::Knob, parameter(k.param).name,
+            {k.center.x - r, k.center.y - r, 2 * r, 2 * r}, Light::None, row};
+}
+
 constexpr Placement kPieces[] = {
-    {Piece::MeterWindow, "", {67.5, 122, 196, 65.5}, Light::Meter},
-    {Piece::Switch, "POWER", {292, 118, 68, 72}, Light::Power},
-    {Piece::Switch, "HIGH", {364, 118, 68, 72}, Light::High},
-    {Piece::Switch, "MID", {436, 118, 68, 72}, Light::Mid},
-    // Cartridge fields fill the rectangles the panel darkens in MID mode.
-    {Piece::Cartridge, "TYPE A", {524.5, 72.5, 615, 103}, Light::TypeA},
-    {Piece::Cartridge, "STRESSOR", {524.5, 187, 615, 103}, Light::Stressor},
-    {Piece::Lamp, "", {1014, 90, 69, 69}, Light::TypeA},
-    {Piece::Lamp, "", {1014, 204, 69, 69}, Light::Stressor},
-    {Piece::Knob, "DRY", {186 - 62, 404 - 62, 124, 124}, Light::None},
-    {Piece::Knob, "WET", {462 - 62, 404 - 62, 124, 124}, Light::None},
-    {Piece::Knob, "COMP", {738 - 62, 404 - 62, 124, 124}, Light::None},
-    {Piece::Knob, "LEVEL", {1014 - 62, 404 - 62, 124, 124}, Light::None},
-    {Piece::Trim, "LOW FREQ", {410 - 37, 614 - 37, 74, 74}, Light::None},
-    {Piece::Trim, "MID FREQ", {600 - 37, 614 - 37, 74, 74}, Light::None},
-    {Piece::Trim, "HIGH FREQ", {790 - 37, 614 - 37, 74, 74}, Light::None},
-    {Piece::Trim, "LEVEL IN", {980 - 37, 614 - 37, 74, 74}, Light::None},
-    {Piece::Caption, "MODE", {434, 226, 0, 8}, Light::None},
+    {Piece::MeterWindow, "", fromPanel(panel::kNeedleClip), Light::Meter},
+    {Piece::Switch, parameter(kPower).name, fromPanel(panel::kPowerSwitch), Light::Power},
+    {Piece::Switch, parameter(kMode).valueNames[0], fromPanel(panel::kHighSwitch), Light::High},
+    {Piece::Switch, parameter(kMode).valueNames[1], fromPanel(panel::kMidSwitch), Light::Mid},
+    {Piece::Cartridge, parameter(kCartridge).valueNames[0], fromPanel(panel::kTypeAArea), Light::TypeA},
+    {Piece::Cartridge, parameter(kCartridge).valueNames[1], fromPanel(panel::kStressorArea), Light::Stressor},
+    {Piece::Lamp, "", fromPanel(panel::kTypeALamp), Light::TypeA},
+    {Piece::Lamp, "", fromPanel(panel::kStressorLamp), Light::Stressor},
+    knobPiece(0),
+    knobPiece(1),
+    knobPiece(2),
+    knobPiece(3),
+    knobPiece(4),
+    knobPiece(5),
+    knobPiece(6),
+    knobPiece(7),
+    {Piece::Caption, parameter(kMode).name, {434, 226, 0, 8}, Light::None},
     {Piece::Caption, "VELMORA", {165, 236, 0, 15}, Light::None},
     {Piece::Screw, "", {18, 54, 5.5, 0}, Light::None},
     {Piece::Screw, "", {1182, 54, 5.5, 0}, Light::None},
@@ -68,43 +82,46 @@ constexpr Placement kPieces[] = {
     {Piece::Screw, "", {1184, 688, 4.5, 0}, Light::None},
 };
 
-// The lit parts the panel cuts from plate 1 or 2 (plate coordinates: panel y − 36). Every lit
-// difference between the plates stays inside one of these or inside a cartridge area.
-constexpr Rect kMeterPart{50, 66, 228, 100};
-constexpr Rect kPowerPart{280, 74, 82, 152};
-constexpr Rect kHighPart{362, 74, 72, 152};
-constexpr Rect kMidPart{434, 74, 80, 152};
+// The lit parts the panel cuts from plate 1 or 2, in plate coordinates.
+constexpr Rect kMeterPart = fromPanel(panel::kMeterPart);
+constexpr Rect kPowerPart = fromPanel(panel::kPowerPart);
+constexpr Rect kHighPart = fromPanel(panel::kHighPart);
+constexpr Rect kMidPart = fromPanel(panel::kMidPart);
 
-// Needle positions of the meter's labelled marks: x = 168 f + 82.7.
-struct MeterMark {
-    double dB;
-    const char* label;
-};
-constexpr MeterMark kMeterMarks[] = {{-20, "\u221220"}, {-10, "\u221210"}, {-6, "\u22126"}, {-3, "\u22123"},
-                                     {0, "0"},           {3, "+3"},          {6, "+6"}};
+// What the meter prints at its labelled marks (panel::kMeterMarkDb), and its unlabelled ticks.
+constexpr const char* kMeterLabels[panel::kMeterMarkCount] = {"\u221220", "\u221210", "\u22126", "\u22123",
+                                                              "0",         "+3",        "+6"};
 constexpr double kMeterMinorMarks[] = {-15, -8, -5, -4, -2, -1, 1, 2, 4, 5};
 
-// A knob's printed scale: labels spread evenly from the first to the last angle.
+// A knob's printed scale: labels spread evenly over the knob's arc, and its unit below.
 struct Scale {
-    const char* knob;  // label of the Knob/Trim row it belongs to
-    double fromDegrees, toDegrees;
+    ParamID knob;
     const char* labels[11];
     int labelCount;
     int minorPerStep;  // unlabelled ticks between two labels
+    const char* unit;  // printed under the knob; null for none
 };
 
-constexpr Scale kScales[] = {
-    {"DRY", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
-    {"WET", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
-    {"COMP", -135, 135, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1},
-    {"LEVEL", -135, 135, {"\u221215", "\u221210", "\u22125", "0", "+5", "+10", "+15"}, 7, 4},
-    {"LOW FREQ", -60, 60, {"60", "80", "100", "120"}, 4, 0},
-    {"MID FREQ", -60, 60, {"2k", "3k", "4k", "5k"}, 4, 0},
-    {"HIGH FREQ", -60, 60, {"7k", "9k", "11k", "13k"}, 4, 0},
-    {"LEVEL IN", -135, 135, {"\u221212", "\u22126", "0", "+6", "+12"}, 5, 1},
+// In the order of panel::kKnobs.
+constexpr Scale kScales[panel::kKnobCount] = {
+    {kDry, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kWet, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kComp, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 11, 1, nullptr},
+    {kLevel, {"\u221215", "\u221210", "\u22125", "0", "+5", "+10", "+15"}, 7, 4, "dB"},
+    {kLowFreq, {"60", "80", "100", "120"}, 4, 0, "Hz"},
+    {kMidFreq, {"2k", "3k", "4k", "5k"}, 4, 0, "kHz"},
+    {kHighFreq, {"7k", "9k", "11k", "13k"}, 4, 0, "kHz"},
+    {kLevelIn, {"\u221212", "\u22126", "0", "+6", "+12"}, 5, 1, "dB"},
 };
 
-// Radii of a knob's parts as fractions of its body radius (62 main, 37 trim).
+constexpr bool scalesFollowKnobs() {
+    for (int i = 0; i < panel::kKnobCount; ++i)
+        if (kScales[i].knob != panel::kKnobs[i].param) return false;
+    return true;
+}
+static_assert(scalesFollowKnobs(), "kScales must list the knobs in the order of panel::kKnobs");
+
+// Radii of a knob's parts as fractions of its body radius.
 struct KnobShape {
     double cap;         // top of the cap
     double innerFrom;   // kind 1: pointer line on the cap
@@ -118,12 +135,10 @@ struct KnobShape {
 constexpr KnobShape kMainShape{0.70, 0.16, 0.64, 0.77, 0.93, 1.10, 1.22, 1.39};
 constexpr KnobShape kTrimShape{0.68, 0.18, 0.62, 0.76, 0.94, 1.12, 1.28, 1.50};
 
-// Body radii (points) and knurl ridges of main knobs and trims.
-constexpr double kMainRadius = 62, kTrimRadius = 37;
+// Knurl ridges of main knobs and trims.
 constexpr int kMainRidges = 64, kTrimRidges = 40;
 
-// Pointer raster sides in pixels (the panel draws them into 130- and 84-point squares).
-constexpr int kKnobRasterSide = 260;
-constexpr int kTrimRasterSide = 168;
+// A pointer raster's side in pixels: the square the panel draws it into.
+constexpr int rasterSide(const panel::KnobSize& size) { return static_cast<int>(2 * size.half * kPixelsPerPoint); }
 
 }  // namespace velmora::artwork

@@ -8,15 +8,7 @@
 
 namespace velmora::artwork {
 
-double needleX(double v) {
-    static constexpr double D[] = {-20, -10, -6, -3, 0, 3, 6};
-    static constexpr double F[] = {0.04, 0.24, 0.39, 0.5, 0.6, 0.78, 0.95};
-    v = std::clamp(v, -20.0, 6.0);
-    int k = 0;
-    while (k < 5 && v > D[k + 1]) ++k;
-    const double f = F[k] + (v - D[k]) * (F[k + 1] - F[k]) / (D[k + 1] - D[k]);
-    return f * 168 + 82.7;
-}
+double needleX(double dB) { return panel::needleAt(dB); }
 
 namespace {
 
@@ -64,7 +56,8 @@ void drawScale(cairo_t* cr, Rect w, bool lit) {
     const Rgb ink = kMeterInk;
     const double inkA = lit ? 0.92 : 0.85;
     const double base = w.y + 14.0;  // baseline of the arc of marks
-    const double x0 = needleX(-20), x1 = needleX(6), x0dB = needleX(0);
+    const double x0 = needleX(panel::kMeterMarkDb[0]), x1 = needleX(panel::kMeterMarkDb[panel::kMeterMarkCount - 1]);
+    const double x0dB = needleX(0);
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     // Red band over the overload range.
@@ -84,14 +77,15 @@ void drawScale(cairo_t* cr, Rect w, bool lit) {
         cairo_line_to(cr, x, base + 4.5);
         cairo_stroke(cr);
     }
-    for (const MeterMark& m : kMeterMarks) {
-        const double x = needleX(m.dB);
+    for (int i = 0; i < panel::kMeterMarkCount; ++i) {
+        const double dB = panel::kMeterMarkDb[i];
+        const double x = needleX(dB);
         setColor(cr, ink, inkA);
         cairo_set_line_width(cr, 1.1);
         cairo_move_to(cr, x, base - 5.0);
         cairo_line_to(cr, x, base + 8.0);
         cairo_stroke(cr);
-        drawText(cr, m.label, x, base + 19, 9, Face::NumeralBold, m.dB > 0 ? kMeterRed : ink, inkA);
+        drawText(cr, kMeterLabels[i], x, base + 19, 9, Face::NumeralBold, dB > 0 ? kMeterRed : ink, inkA);
     }
     cairo_restore(cr);
     drawText(cr, "dB", w.x + w.w * 0.5, w.y + w.h - 12, 8.5, Face::Caption, ink, inkA * 0.8, 1.5);

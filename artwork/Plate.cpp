@@ -38,12 +38,6 @@ Rect partFor(Light light, const Rect& pieceRect) {
     }
 }
 
-const Scale* scaleFor(const char* knob) {
-    for (const Scale& s : kScales)
-        if (std::strcmp(s.knob, knob) == 0) return &s;
-    return nullptr;
-}
-
 bool inside(Rect r, Rect area) {
     return r.x >= area.x && r.y >= area.y && r.x + r.w <= area.x + area.w && r.y + r.h <= area.y + area.h;
 }
@@ -67,21 +61,15 @@ void bevel(cairo_t* cr, Rect r) {
     cairo_restore(cr);
 }
 
-void drawUnitLabel(cairo_t* cr, const char* knob, double cx, double cy, double radius) {
-    const char* unit = nullptr;
-    if (!std::strcmp(knob, "LEVEL") || !std::strcmp(knob, "LEVEL IN")) unit = "dB";
-    if (!std::strcmp(knob, "LOW FREQ")) unit = "Hz";
-    if (!std::strcmp(knob, "MID FREQ") || !std::strcmp(knob, "HIGH FREQ")) unit = "kHz";
-    if (unit) drawText(cr, unit, cx, cy + radius + 11, 7.5, Face::Numeral, kSilk, 0.7, 0.8);
-}
-
 void drawKnobPiece(cairo_t* cr, const Placement& p) {
     const bool trim = p.piece == Piece::Trim;
     const double radius = p.rect.w / 2, cx = p.rect.x + radius, cy = p.rect.y + radius;
     const KnobShape& shape = trim ? kTrimShape : kMainShape;
-    if (const Scale* s = scaleFor(p.label)) drawKnobScale(cr, cx, cy, radius, shape, *s, trim ? 7.5 : 9);
+    const panel::KnobRow& knob = panel::kKnobs[p.knob];
+    const Scale& scale = kScales[p.knob];
+    drawKnobScale(cr, cx, cy, radius, shape, scale, knob.minAngle, knob.maxAngle, trim ? 7.5 : 9);
     drawKnobBody(cr, cx, cy, radius, shape, trim ? kTrimRidges : kMainRidges);
-    drawUnitLabel(cr, p.label, cx, cy, radius);
+    if (scale.unit) drawText(cr, scale.unit, cx, cy + radius + 11, 7.5, Face::Numeral, kSilk, 0.7, 0.8);
     drawText(cr, p.label, cx, cy + radius + (trim ? 27 : 37), trim ? 9 : 11.5, Face::CaptionBold, kSilk, 0.95,
              trim ? 1.8 : 3.0);
 }

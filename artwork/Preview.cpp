@@ -20,17 +20,10 @@ using namespace velmora::artwork;
 
 namespace {
 
-struct KnobRow {
-    const char* name;
-    double x, y, half, minAngle, maxAngle;
-    bool trim;
-};
-constexpr KnobRow kRows[] = {
-    {"knob0", 186, 404, 65, -135, 135, false}, {"knob1", 462, 404, 65, -135, 135, false},
-    {"knob2", 738, 404, 65, -135, 135, false}, {"knob3", 1014, 404, 65, -135, 135, false},
-    {"trim0", 410, 614, 42, -60, 60, true},    {"trim1", 600, 614, 42, -60, 60, true},
-    {"trim2", 790, 614, 42, -60, 60, true},    {"trim3", 980, 614, 42, -135, 135, true},
-};
+using panel::kKnobs;
+
+// Adds a panel rectangle to the current path.
+void addRect(cairo_t* cr, const panel::CGRect& r) { cairo_rectangle(cr, r.x, r.y, r.width, r.height); }
 
 cairo_surface_t* loadPng(const std::string& path) {
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
@@ -45,7 +38,7 @@ cairo_surface_t* loadPng(const std::string& path) {
 // Draws the part `r` (plate points) of a plate image at its place on the panel.
 void drawPart(cairo_t* cr, cairo_surface_t* plate, Rect r) {
     if (!plate) return;
-    const double k = cairo_image_surface_get_width(plate) / 1200.0;
+    const double k = cairo_image_surface_get_width(plate) / panel::kWidth;
     cairo_save(cr);
     cairo_rectangle(cr, r.x, r.y + kPlateTop, r.w, r.h);
     cairo_clip(cr);
@@ -107,62 +100,63 @@ int main(int argc, char** argv) {
                                   loadPng(dir + "/plate3.png")};
     cairo_surface_t* drawer = loadPng(dir + "/drawer.png");
     cairo_surface_t* target =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(1200 * scale), int(706 * scale));
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(panel::kWidth * scale), int((kDrawer.y + kDrawer.h) * scale));
     cairo_t* cr = cairo_create(target);
     cairo_scale(cr, scale, scale);
 
     // Header strip and body, as the panel paints them.
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 36);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kPlateTop);
     cairo_pattern_add_color_stop_rgb(g, 0, 34 / 255.0, 35 / 255.0, 38 / 255.0);
     cairo_pattern_add_color_stop_rgb(g, 1, 18 / 255.0, 19 / 255.0, 21 / 255.0);
-    cairo_rectangle(cr, 0, 0, 1200, 36);
+    cairo_rectangle(cr, 0, 0, panel::kWidth, kPlateTop);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_set_source_rgb(cr, 12 / 255.0, 12 / 255.0, 14 / 255.0);
-    cairo_rectangle(cr, 0, 36, 1200, 670);
+    cairo_rectangle(cr, 0, kPlateTop, panel::kWidth, kPlate.h + kDrawer.h);
     cairo_fill(cr);
 
     // Base plate and lit parts, chosen as the static painter chooses them.
-    drawPart(cr, plates[mid ? 2 : stressor ? 1 : 0], {0, 0, 1200, 500});
+    drawPart(cr, plates[mid ? 2 : stressor ? 1 : 0], {0, 0, kPlate.w, kPlate.h});
     drawPart(cr, plates[power ? 0 : 1], kMeterPart);
     drawPart(cr, plates[power ? 0 : 1], kPowerPart);
     drawPart(cr, plates[power && !mid ? 0 : 1], kHighPart);
     drawPart(cr, plates[power && mid ? 1 : 0], kMidPart);
     if (mid) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-        cairo_rectangle(cr, 524.5, 72.5, 615, 103);
-        cairo_rectangle(cr, 524.5, 187, 615, 103);
+        addRect(cr, panel::kTypeAArea);
+        addRect(cr, panel::kStressorArea);
         cairo_fill(cr);
     } else if (!power) {
         cairo_set_source_rgba(cr, 26 / 255.0, 20 / 255.0, 10 / 255.0, 0.34);
-        cairo_rectangle(cr, 1014, stressor ? 204 : 90, 69, 69);
+        addRect(cr, stressor ? panel::kStressorLamp : panel::kTypeALamp);
         cairo_fill(cr);
     }
     if (drawer) {
         cairo_save(cr);
-        cairo_translate(cr, 0, 536);
-        cairo_scale(cr, 1200.0 / cairo_image_surface_get_width(drawer), 170.0 / cairo_image_surface_get_height(drawer));
+        cairo_translate(cr, 0, kDrawer.y);
+        cairo_scale(cr, kDrawer.w / cairo_image_surface_get_width(drawer), kDrawer.h / cairo_image_surface_get_height(drawer));
         cairo_set_source_surface(cr, drawer, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
     }
 
-    for (const KnobRow& row : kRows) {
+    for (const panel::KnobRow& row : kKnobs) {
         const int variant = stressor && !row.trim && !mid ? 2 : 1;
-        const PointerRaster raster =
-            loadPointerRaster(dir + "/" + row.name + "_" + std::to_string(variant) + ".png");
-        const std::vector<int16_t> map = loadPointerMap(dir + "/" + row.name + ".q");
+        const std::string name = row.image;
+        const PointerRaster raster = loadPointerRaster(dir + "/" + name + "_" + std::to_string(variant) + ".png");
+        const std::vector<int16_t> map = loadPointerMap(dir + "/" + name + ".q");
+        const double half = row.size().half;
         std::vector<float> list = angles;
-        if (!explicitAngles) list = {float(row.minAngle), 0.0f, float(row.maxAngle)};
+        if (!explicitAngles) list = {row.minAngle, 0.0f, row.maxAngle};
         for (float a : list) {
             const std::vector<uint8_t> px = compositePointer(raster, map, a, row.trim);
             if (px.empty()) continue;
             cairo_surface_t* s = surfaceFromRgba(px, raster.side);
             // Drawn upright: the raster's first row is its top on screen.
             cairo_save(cr);
-            cairo_translate(cr, row.x - row.half, row.y - row.half);
-            cairo_scale(cr, 2 * row.half / raster.side, 2 * row.half / raster.side);
+            cairo_translate(cr, row.center.x - half, row.center.y - half);
+            cairo_scale(cr, 2 * half / raster.side, 2 * half / raster.side);
             cairo_set_source_surface(cr, s, 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
@@ -173,19 +167,19 @@ int main(int argc, char** argv) {
     // Needle, as the underlay draws it.
     const double x = needleX(power ? meter : 0);
     cairo_save(cr);
-    cairo_rectangle(cr, 67.5, 122, 196, 65.5);
+    addRect(cr, panel::kNeedleClip);
     cairo_clip(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 1.8);
     cairo_set_source_rgba(cr, 42 / 255.0, 26 / 255.0, 8 / 255.0, 0.22);
-    cairo_move_to(cr, x + 1.6, 120);
-    cairo_line_to(cr, x + 1.6, 190);
+    cairo_move_to(cr, x + 1.6, panel::kNeedleTop);
+    cairo_line_to(cr, x + 1.6, panel::kNeedleBottom);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.7);
     if (power) cairo_set_source_rgb(cr, 200 / 255.0, 34 / 255.0, 28 / 255.0);
     else cairo_set_source_rgb(cr, 110 / 255.0, 21 / 255.0, 18 / 255.0);
-    cairo_move_to(cr, x, 120);
-    cairo_line_to(cr, x, 190);
+    cairo_move_to(cr, x, panel::kNeedleTop);
+    cairo_line_to(cr, x, panel::kNeedleBottom);
     cairo_stroke(cr);
     cairo_restore(cr);
 

@@ -37,16 +37,18 @@ int main(int argc, char** argv) {
         report(drawer.writePng(dir / "drawer.png"), dir / "drawer.png");
     }
 
-    for (int k = 0; k < 4; ++k) {
-        const std::string knob = "knob" + std::to_string(k), trim = "trim" + std::to_string(k);
-        const PointerArt cream = makePointer(kKnobRasterSide, kMainRadius, kMainShape, kSilk, kMainRidges);
-        const PointerArt amber = makePointer(kKnobRasterSide, kMainRadius, kMainShape, kAmber, kMainRidges);
-        report(writeRasterPng(cream, dir / (knob + "_1.png")), dir / (knob + "_1.png"));
-        report(writeRasterPng(amber, dir / (knob + "_2.png")), dir / (knob + "_2.png"));
-        report(writeMap(cream, dir / (knob + ".q")), dir / (knob + ".q"));
-        const PointerArt t = makePointer(kTrimRasterSide, kTrimRadius, kTrimShape, kSilk, kTrimRidges);
-        report(writeRasterPng(t, dir / (trim + "_1.png")), dir / (trim + "_1.png"));
-        report(writeMap(t, dir / (trim + ".q")), dir / (trim + ".q"));
+    // Per knob its pointer map and rasters: cream, and amber for a main knob's STRESSOR look.
+    for (const velmora::panel::KnobRow& k : velmora::panel::kKnobs) {
+        const std::string name = k.image;
+        const int side = rasterSide(k.size());
+        const PointerArt cream = k.trim ? makePointer(side, k.size().body, kTrimShape, kSilk, kTrimRidges)
+                                        : makePointer(side, k.size().body, kMainShape, kSilk, kMainRidges);
+        report(writeRasterPng(cream, dir / (name + "_1.png")), dir / (name + "_1.png"));
+        if (!k.trim) {
+            const PointerArt amber = makePointer(side, k.size().body, kMainShape, kAmber, kMainRidges);
+            report(writeRasterPng(amber, dir / (name + "_2.png")), dir / (name + "_2.png"));
+        }
+        report(writeMap(cream, dir / (name + ".q")), dir / (name + ".q"));
     }
     return ok ? 0 : 1;
 }

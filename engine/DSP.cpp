@@ -301,7 +301,9 @@ void DSP::updateMeter(bool power) {
     double reading = 0.0;
     if (inPower > 1e-9 && power) {
         const double r = 10.0 * std::log10(std::max(1e-15, outPower) / inPower);
-        reading = r < -20.0 ? -20.0 : std::min(6.0, r);
+        // Within METER's range.
+        const double lowest = kParameters[kMeter].minValue, highest = kParameters[kMeter].maxValue;
+        reading = r < lowest ? lowest : std::min(highest, r);
     }
     meterDb = static_cast<float>(reading);
 }

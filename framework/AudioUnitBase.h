@@ -157,6 +157,8 @@ public:
     bool sidechainEnabled = false;
     bool contextNameEnabled = false;
     bool paramTextEnabled = false;
+    // The editor's view-factory class the Cocoa UI property names; null: the unit has no editor.
+    const char* viewFactoryClass = nullptr;
     CFStringRef contextName = nullptr;
     AudioStreamBasicDescription sidechainFormat{};
     AudioUnitConnection sidechainConnection{};

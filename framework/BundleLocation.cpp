@@ -6,10 +6,6 @@
 
 namespace zam {
 
-namespace {
-constexpr const char* kViewFactoryClass = "VELMORA_ViewFactory_20261206215615";
-}
-
 void AudioUnitBase::bundleAnchor() {}
 
 // The bundle directory: three path components above the file holding this code
@@ -34,7 +30,7 @@ OSStatus AudioUnitBase::copyCocoaUI(AudioUnitCocoaViewInfo& info) const {
     CFURLRef url = copyBundleURL();
     if (!url) return kAudioUnitErr_InvalidProperty;
     info.mCocoaAUViewBundleLocation = url;
-    info.mCocoaAUViewClass[0] = CFStringCreateWithCString(nullptr, kViewFactoryClass, kCFStringEncodingUTF8);
+    info.mCocoaAUViewClass[0] = CFStringCreateWithCString(nullptr, viewFactoryClass, kCFStringEncodingUTF8);
     return noErr;
 }
 

@@ -109,6 +109,8 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
         return kAudioUnitErr_InvalidProperty;
     if (id == kAudioUnitProperty_ElementName && !isSidechainAddress(scope, element))
         return kAudioUnitErr_InvalidProperty;
+    // An editor exists only where the plug-in class names its view factory.
+    if (id == kAudioUnitProperty_CocoaUI && !viewFactoryClass) return kAudioUnitErr_InvalidProperty;
 
     OSStatus status = noErr;
     switch (row->rule) {

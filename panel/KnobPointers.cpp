@@ -46,8 +46,9 @@ void drawUpright(const zam::ui::Image& image, const KnobRow& k) {
     cairo_t* cr = zam::ui::cg();
     zam::ui::SavedState saved;
     // Cairo draws rows top-down, so the raster goes in as it is, without a flip.
-    cairo_translate(cr, k.center.x - k.half, k.center.y - k.half);
-    cairo_scale(cr, 2 * k.half / image.pixelWidth(), 2 * k.half / image.pixelHeight());
+    const double half = k.size().half;
+    cairo_translate(cr, k.center.x - half, k.center.y - half);
+    cairo_scale(cr, 2 * half / image.pixelWidth(), 2 * half / image.pixelHeight());
     cairo_set_source_surface(cr, image.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
@@ -57,8 +58,9 @@ void shade(const KnobRow& k) {
     cairo_t* cr = zam::ui::cg();
     const zam::ui::Color grey = zam::ui::rgb(0xB4B2AE, 0.5);
     cairo_new_path(cr);
-    if (k.trim) cairo_arc(cr, k.center.x, k.center.y + 1, 37, 0, 2 * M_PI);
-    else cairo_arc(cr, k.center.x - 0.5, k.center.y + 1, 62, 0, 2 * M_PI);
+    // A main knob's disc sits half a point left of its centre.
+    const double x = k.trim ? k.center.x : k.center.x - 0.5;
+    cairo_arc(cr, x, k.center.y + 1, k.size().body, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, grey.red, grey.green, grey.blue, grey.alpha);
     cairo_fill(cr);
 }
@@ -76,14 +78,11 @@ int pointerVariant(int row, const Switches& s) { return s.stressor && !kKnobs[ro
 void drawKnobPointer(const zam::ui::PanelController& c, State& state, int row, const Switches& s) {
     const int variant = pointerVariant(row, s);
     const float angle = pointerAngle(c.controls[static_cast<std::size_t>(row)], row);
+    ComposedPointer& pointer = state.pointers[row];
     // Compositing runs per pixel, so only a moved knob or a changed look pays for it.
-    if (!state.pointerImage[row] || state.pointerAngle[row] != angle || state.pointerVariant[row] != variant) {
-        state.pointerImage[row] = compose(row, variant, angle);
-        state.pointerAngle[row] = angle;
-        state.pointerVariant[row] = variant;
-    }
-    if (state.pointerImage[row]) drawUpright(state.pointerImage[row], kKnobs[row]);
-    if (inert(c, row)) shade(kKnobs[row]);
+    if (!pointer.shows(angle, variant)) pointer = {compose(row, variant, angle), angle, variant};
+    if (pointer.image) drawUpright(pointer.image, kKnobs[row]);
+    if (inert(s, kKnobs[row].param)) shade(kKnobs[row]);
 }
 
 }  // namespace velmora::panel

@@ -60,17 +60,12 @@ void underlay(PanelController& c, State& state) {
         drawKnobPointer(c, state, row, s);
     }
     drawNeedle(c, s.power);
-    state.suppressKnobs = true;
 }
 
 }  // namespace
 
 std::function<void(PanelController&)> makeUnderlay(std::shared_ptr<State> state) {
     return [state](PanelController& c) { underlay(c, *state); };
-}
-
-std::function<void(PanelController&)> makeOverlay(std::shared_ptr<State> state) {
-    return [state](PanelController&) { state->suppressKnobs = false; };
 }
 
 std::function<bool(PanelController&)> makePresetWatch(std::shared_ptr<State> state) {

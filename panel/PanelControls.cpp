@@ -1,7 +1,6 @@
 #include "panel/PanelControls.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "panel/PanelLayout.h"
@@ -14,31 +13,24 @@ namespace {
 using zam::ui::ControlKind;
 using zam::ui::PanelController;
 
-struct ControlRow {
-    ControlKind kind;
-    std::uint32_t param;
-    CGPoint center;
-    double radius;
-    float minValue, maxValue, defaultValue;
-    int items;     // empty captions; -1: none
-    bool inDrawer;
-    int knobRow;   // row of kKnobs whose predicate applies; -1: never shown
-};
+// The switches the plate prints are hot spots; these controls only hold their values.
+constexpr ParamID kSwitchParams[] = {kPower, kMode, kCartridge};
+// Off the panel, where nothing draws or hits them.
+constexpr CGPoint kNowhere{-500, -500};
 
-constexpr ControlRow kControls[] = {
-    {ControlKind::Knob, kDry, {186, 404}, 62, 0, 10, 10, -1, false, 0},
-    {ControlKind::Knob, kWet, {462, 404}, 62, 0, 10, 5, -1, false, 1},
-    {ControlKind::Knob, kComp, {738, 404}, 62, 0, 10, 4, -1, false, 2},
-    {ControlKind::Knob, kLevel, {1014, 404}, 62, -15, 15, 0, -1, false, 3},
-    {ControlKind::SteppedKnob, kLowFreq, {410, 614}, 38, 0, 3, 1, 4, true, 4},
-    {ControlKind::SteppedKnob, kMidFreq, {600, 614}, 38, 0, 3, 1, 4, true, 5},
-    {ControlKind::SteppedKnob, kHighFreq, {790, 614}, 38, 0, 3, 1, 4, true, 6},
-    {ControlKind::Knob, kLevelIn, {980, 614}, 38, -12, 12, 0, -1, true, 7},
-    // Off the panel and never shown: value holders for poll, setParamFromUI and paramValue.
-    {ControlKind::Toggle, kPower, {-500, -500}, 1, 0, 1, 1, 2, false, -1},
-    {ControlKind::Toggle, kMode, {-500, -500}, 1, 0, 1, 0, 2, false, -1},
-    {ControlKind::Toggle, kCartridge, {-500, -500}, 1, 0, 1, 0, 2, false, -1},
-};
+// A control of `kind` over parameter `id`, with the table's range and default and, for an
+// indexed parameter, an empty caption per value.
+zam::ui::Control controlFor(ParamID id, ControlKind kind) {
+    const Parameter& p = parameter(id);
+    zam::ui::Control c;
+    c.kind = kind;
+    c.param = id;
+    c.minValue = p.minValue;
+    c.maxValue = p.maxValue;
+    c.defaultValue = p.defaultValue;
+    if (p.kind == ParamKind::Indexed) c.items = std::vector<std::string>(static_cast<std::size_t>(p.valueCount()));
+    return c;
+}
 
 void markForDisplay(PanelController& c) {
     if (const auto view = c.view.lock()) view->setNeedsDisplay();
@@ -62,8 +54,7 @@ const HotSpotRow kHotSpots[] = {
     {kPrev, [](PanelController& c) { c.selectPreset(std::max(c.currentPresetIndex(), 0) - 1); }, nullptr},
     {kNext, [](PanelController& c) { c.selectPreset(c.currentPresetIndex() + 1); }, nullptr},
     {kPreset, [](PanelController& c) { c.popupPresetMenu(kPreset); }, nullptr},
-    {kPowerSwitch, [](PanelController& c) { setSwitch(c, kPower, c.paramValue(kPower) <= 0.5f ? 1.0f : 0.0f); },
-     nullptr},
+    {kPowerSwitch, [](PanelController& c) { setSwitch(c, kPower, c.paramValue(kPower) <= 0.5f ? 1.0f : 0.0f); }, nullptr},
     {kHighSwitch, [](PanelController& c) { setSwitch(c, kMode, 0.0f); }, nullptr},
     {kMidSwitch, [](PanelController& c) { setSwitch(c, kMode, 1.0f); }, nullptr},
     // The cartridge only matters to the HIGH processor.
@@ -73,31 +64,24 @@ const HotSpotRow kHotSpots[] = {
 
 }  // namespace
 
-bool inert(const PanelController& c, int row) {
-    if (c.paramValue(kMode) > 0.5f) return row == 2 || row == 4 || row == 6;
-    return row == 4 && c.paramValue(kCartridge) > 0.5f;
-}
-
-std::vector<zam::ui::Control> makeControls(const std::shared_ptr<State>& state) {
+std::vector<zam::ui::Control> makeControls() {
     std::vector<zam::ui::Control> out;
-    for (const ControlRow& r : kControls) {
-        zam::ui::Control c;
-        c.kind = r.kind;
-        c.param = r.param;
-        c.center = r.center;
-        c.radius = r.radius;
-        c.minValue = r.minValue;
-        c.maxValue = r.maxValue;
-        c.defaultValue = r.defaultValue;
-        if (r.items >= 0) c.items = std::vector<std::string>(static_cast<std::size_t>(r.items));
-        c.inDrawer = r.inDrawer;
-        if (r.knobRow < 0) {
-            c.visible = [](const PanelController&) { return false; };
-        } else {
-            const int row = r.knobRow;
-            // The underlay paints the knobs, so the generic renderer never does.
-            c.visible = [state, row](const PanelController& pc) { return !state->suppressKnobs && !inert(pc, row); };
-        }
+    for (const KnobRow& k : kKnobs) {
+        const bool stepped = parameter(k.param).kind == ParamKind::Indexed;
+        zam::ui::Control c = controlFor(k.param, stepped ? ControlKind::SteppedKnob : ControlKind::Knob);
+        c.center = k.center;
+        c.radius = k.size().reach;
+        c.inDrawer = k.trim;
+        // The underlay paints every knob from the bundle's pointer art.
+        c.drawnByPainters = true;
+        c.visible = [param = k.param](const PanelController& pc) { return !inert(switches(pc), param); };
+        out.push_back(std::move(c));
+    }
+    for (const ParamID id : kSwitchParams) {
+        zam::ui::Control c = controlFor(id, ControlKind::Toggle);
+        c.center = kNowhere;
+        c.radius = 1;
+        c.visible = [](const PanelController&) { return false; };
         out.push_back(std::move(c));
     }
     return out;

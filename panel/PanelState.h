@@ -7,14 +7,20 @@
 
 namespace velmora::panel {
 
-// What one panel's painters and knob predicates share; freed with the last closure holding it.
+// One knob's pointer as last composited, and the angle and raster variant it shows.
+struct ComposedPointer {
+    zam::ui::Image image;  // empty until a composition succeeds
+    float angle = 0.0f;    // what `image` shows; meaningless while it is empty
+    int variant = 0;
+
+    bool shows(float a, int v) const { return image && angle == a && variant == v; }
+};
+
+// What one panel's painters share; freed with the last closure holding it.
 struct State {
-    zam::ui::Image pointerImage[kKnobCount];
-    float pointerAngle[kKnobCount] = {1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f, 1e9f};
-    int pointerVariant[kKnobCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int staticKey = -1;          // switch state the static layer was last painted for
-    bool suppressKnobs = false;  // set between the underlay and the overlay of a frame
-    std::string shownPreset;     // the preset name the last frame drew
+    ComposedPointer pointers[kKnobCount];
+    int staticKey = -1;       // switch state the static layer was last painted for
+    std::string shownPreset;  // the preset name the last frame drew
 };
 
 }  // namespace velmora::panel

@@ -72,7 +72,7 @@ void drawHeader(bool drawerOpen) {
 
 void drawPlate(const Switches& s) {
     const Images& im = images();
-    drawPart(s.mid ? im.plate3 : s.stressor ? im.plate2 : im.plate1, {0, 0, kWidth, kHeight - kPlateTop});
+    drawPart(s.mid ? im.plate3 : s.stressor ? im.plate2 : im.plate1, {0, 0, kPlate.width, kPlate.height});
     // Plate 1 holds the lit meter, POWER and HIGH and the unlit MID; plate 2 the opposite.
     drawPart(s.power ? im.plate1 : im.plate2, kMeterPart);
     drawPart(s.power ? im.plate1 : im.plate2, kPowerPart);
@@ -81,10 +81,10 @@ void drawPlate(const Switches& s) {
 
     if (s.mid) {
         // The cartridge selectors do nothing in MID mode.
-        fillRect({524.5, 72.5, 615, 103}, 0x000000, 0.45);
-        fillRect({524.5, 187, 615, 103}, 0x000000, 0.45);
+        fillRect(kTypeAArea, 0x000000, 0.45);
+        fillRect(kStressorArea, 0x000000, 0.45);
     } else if (!s.power) {
-        fillRect({1014, s.stressor ? 204.0 : 90.0, 69, 69}, 0x1A140A, 0.34);
+        fillRect(s.stressor ? kStressorLamp : kTypeALamp, 0x1A140A, 0.34);
     }
 }
 
@@ -109,7 +109,7 @@ void drawStatic(zam::ui::PanelController& c) {
     const Switches s = switches(c);
     zam::ui::SavedState saved;
     drawHeader(c.drawerOpen);
-    fillRect({0, kPlateTop, kWidth, c.drawerOpen ? 670.0 : 500.0}, 0x0C0C0E, 1);
+    fillRect({0, kPlateTop, kWidth, kPlate.height + (c.drawerOpen ? kDrawerHeight : 0.0)}, 0x0C0C0E, 1);
     drawPlate(s);
     if (c.drawerOpen) drawDrawer();
 }

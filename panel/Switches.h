@@ -15,7 +15,12 @@ inline Switches switches(const zam::ui::PanelController& c) {
     return {c.paramValue(kPower) > 0.5f, c.paramValue(kMode) > 0.5f, c.paramValue(kCartridge) > 0.5f};
 }
 
-// A knob row whose parameter does nothing in the current mode: shaded and not draggable.
-bool inert(const zam::ui::PanelController& c, int row);
+// Whether a knob's parameter is one the processor these switches select leaves unused: such a
+// knob is shaded and cannot be dragged. MID uses neither COMP nor the LOW and HIGH corners;
+// HIGH with STRESSOR does without the LOW corner.
+inline bool inert(const Switches& s, ParamID param) {
+    if (s.mid) return param == kComp || param == kLowFreq || param == kHighFreq;
+    return s.stressor && param == kLowFreq;
+}
 
 }  // namespace velmora::panel

@@ -27,13 +27,12 @@ std::unique_ptr<zam::ui::PanelController> buildPanel(AudioUnit au) {
 
     c->watched = {{kMeter, 0.0f}};
 
-    auto state = std::make_shared<State>();
-    for (zam::ui::Control& control : makeControls(state)) c->controls.push_back(std::move(control));
+    for (zam::ui::Control& control : makeControls()) c->controls.push_back(std::move(control));
     c->hotspots = makeHotSpots();
 
+    auto state = std::make_shared<State>();
     c->paintStatic = drawStatic;
     c->underlay = makeUnderlay(state);
-    c->overlay = makeOverlay(state);
     c->onPoll = makePresetWatch(state);
     return c;
 }

@@ -5,9 +5,13 @@
 
 #include "panel/VelmoraPanel.h"
 #include "platform/ViewFactoryAbi.h"
+#include "plugin/VelmoraInfo.h"
 #include "ui/X11View.h"
 
-#define VIEW_ENTRY(suffix) VELMORA_ViewFactory_20261206215615_##suffix
+// VIEW_ENTRY(create) is the view class's name followed by "_create".
+#define VIEW_PASTE(name, suffix) name##_##suffix
+#define VIEW_NAME(name, suffix) VIEW_PASTE(name, suffix)
+#define VIEW_ENTRY(suffix) VIEW_NAME(VELMORA_VIEW_CLASS, suffix)
 #define VIEW_EXPORT extern "C" __attribute__((visibility("default")))
 
 struct ZamEditorView {

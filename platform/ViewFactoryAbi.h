@@ -3,7 +3,7 @@
    The host reads the unit's Cocoa UI property (bundle URL and factory class name), loads the
    bundle's executable (Contents/MacOS/<CFBundleExecutable of Contents/Info.plist>) with dlopen
    and looks up each function below under the class name followed by its suffix, e.g.
-   "VELMORA_ViewFactory_20261206215615" "_create".
+   <class name> "_create".
 
    Every call is made on the thread that created the view (the host's UI thread). The view
    starts no threads: the host either calls idle() from its loop, waking when the descriptor

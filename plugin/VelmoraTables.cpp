@@ -1,37 +1,50 @@
 #include "plugin/VelmoraTables.h"
 
-#include "plugin/VelmoraInfo.h"
+#include "platform/AudioUnitConstants.h"
+#include "product/Parameters.h"
 
 namespace velmora {
 
 namespace {
-constexpr AudioUnitParameterUnit kGeneric = kAudioUnitParameterUnit_Generic;
-constexpr AudioUnitParameterUnit kIndexed = kAudioUnitParameterUnit_Indexed;
-constexpr AudioUnitParameterUnit kDecibels = kAudioUnitParameterUnit_Decibels;
+
+AudioUnitParameterUnit unitOf(ParamKind kind) {
+    switch (kind) {
+    case ParamKind::Indexed: return kAudioUnitParameterUnit_Indexed;
+    case ParamKind::Decibels: return kAudioUnitParameterUnit_Decibels;
+    case ParamKind::Generic: break;
+    }
+    return kAudioUnitParameterUnit_Generic;
+}
+
+// A preset's values at the defaults: every ID before the meter, which no preset sets.
+std::vector<float> defaultValues() {
+    std::vector<float> out;
+    for (unsigned id = 0; id < kMeter; ++id) out.push_back(kParameters[id].defaultValue);
+    return out;
+}
+
 }  // namespace
 
 std::vector<zam::ParamDef> parameterTable() {
-    return {
-        //  name         min     max    default unit       value names
-        {"POWER",       0.0f,   1.0f,   1.0f,  kIndexed,  {"Off", "On"}},
-        {"MODE",        0.0f,   1.0f,   0.0f,  kIndexed,  {"HIGH", "MID"}},
-        {"DRY",         0.0f,   10.0f,  10.0f, kGeneric,  {}},
-        {"WET",         0.0f,   10.0f,  5.0f,  kGeneric,  {}},
-        {"CARTRIDGE",   0.0f,   1.0f,   0.0f,  kIndexed,  {"TYPE A", "STRESSOR"}},
-        {"COMP",        0.0f,   10.0f,  4.0f,  kGeneric,  {}},
-        {"LEVEL",       -15.0f, 15.0f,  0.0f,  kDecibels, {}},
-        {"LOW FREQ",    0.0f,   3.0f,   1.0f,  kIndexed,  {"60 Hz", "80 Hz", "100 Hz", "120 Hz"}},
-        {"MID FREQ",    0.0f,   3.0f,   1.0f,  kIndexed,  {"2 kHz", "3 kHz", "4 kHz", "5 kHz"}},
-        {"HIGH FREQ",   0.0f,   3.0f,   1.0f,  kIndexed,  {"7 kHz", "9 kHz", "11 kHz", "13 kHz"}},
-        {"LEVEL IN",    -12.0f, 12.0f,  0.0f,  kDecibels, {}},
-        {"METER",       -20.0f, 6.0f,   0.0f,  kDecibels, {}, true},
-    };
+    std::vector<zam::ParamDef> out;
+    for (const Parameter& p : kParameters) {
+        zam::ParamDef def;
+        def.name = p.name;
+        def.minValue = p.minValue;
+        def.maxValue = p.maxValue;
+        def.defaultValue = p.defaultValue;
+        def.unit = unitOf(p.kind);
+        def.valueNames.assign(p.valueNames, p.valueNames + p.valueCount());
+        def.meter = p.meter;
+        out.push_back(std::move(def));
+    }
+    return out;
 }
 
 std::vector<zam::PresetDef> presetTable() {
     return {
+        {"Default", defaultValues()},
         //                 POWER MODE DRY    WET    CART COMP   LEVEL   LOW MID HIGH LEVEL IN
-        {"Default",        {1, 0, 10.0f, 5.0f,  0, 4.0f,  0.0f,   1, 1, 1, 0.0f}},
         {"Open Air",       {1, 0, 10.0f, 10.0f, 0, 4.0f,  -5.4f,  3, 0, 0, 0.0f}},
         {"Dense Shine",    {1, 0, 4.95f, 10.0f, 0, 5.04f, -9.5f,  3, 0, 0, 12.0f}},
         {"Crisp Presence", {1, 0, 4.95f, 7.53f, 1, 5.04f, -3.7f,  3, 1, 1, 12.0f}},

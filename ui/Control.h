@@ -49,6 +49,9 @@ struct Control {
     bool invert = false;
     int accentOverride = -1;
     std::function<bool(const PanelController&)> visible;
+    // Drawn by the controller's own painters (underlay, overlay): the frame leaves it out, but
+    // it still takes input wherever it is shown.
+    bool drawnByPainters = false;
     int ledBorder = -1;
     double innerRadius = 0.0;
     int lockParam = -1;  // >= 0: locked while that parameter is >= 0.5

@@ -81,7 +81,7 @@ void PanelController::draw() {
     if (underlay) underlay(*this);
 
     for (const Control& c : controls) {
-        if (!shown(c)) continue;
+        if (!shown(c) || c.drawnByPainters) continue;
         if (c.accentOverride < 0 && c.styleOverride < 0) {
             drawControl(c);
         } else {

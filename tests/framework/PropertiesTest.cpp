@@ -298,6 +298,20 @@ TEST(Properties, CocoaUiNamesTheBundleAndTheViewFactory) {
     CFRelease(info.mCocoaAUViewClass[0]);
 }
 
+// The framework names no editor of its own: a plug-in class without a view factory has none.
+TEST(Properties, CocoaUiIsAbsentWhereThePlugInNamesNoViewFactory) {
+    OpenedTestUnit t(kAudioUnitType_Effect);
+    UInt32 size = 0;
+    Boolean writable = false;
+    EXPECT_EQ(AudioUnitGetPropertyInfo(t.unit, kAudioUnitProperty_CocoaUI, 0, 0, &size, &writable),
+              kAudioUnitErr_InvalidProperty);
+    AudioUnitCocoaViewInfo info{};
+    size = sizeof info;
+    EXPECT_EQ(AudioUnitGetProperty(t.unit, kAudioUnitProperty_CocoaUI, 0, 0, &info, &size),
+              kAudioUnitErr_InvalidProperty);
+    EXPECT_EQ(info.mCocoaAUViewClass[0], nullptr);
+}
+
 TEST(Properties, ListenerRemovingItselfDoesNotStopTheOthers) {
     struct Context {
         AudioUnitPropertyListenerProc self = nullptr;

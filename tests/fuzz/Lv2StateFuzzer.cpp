@@ -17,7 +17,7 @@
 
 #include "lv2/Identity.h"
 #include "lv2/UridMap.h"
-#include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 #include "tests/fuzz/ByteReader.h"
 #include "tests/fuzz/Check.h"
 

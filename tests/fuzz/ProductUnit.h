@@ -5,6 +5,7 @@
 
 #include "platform/AudioUnitTypes.h"
 #include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 
 namespace fuzz {
 

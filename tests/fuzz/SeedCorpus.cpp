@@ -58,8 +58,7 @@ void classInfoSeeds(const fs::path& dir) {
     const uint8_t floats[4] = {kNumberFloatExact, kNumberFloatExact, kNumberCorrect, kNumberFloatExact};
     const uint8_t wide[4] = {kNumberCorrect, kNumberWide, kNumberCorrect, kNumberCorrect};
     std::vector<std::pair<uint32_t, float>> defaults;
-    const float values[] = {1, 0, 10, 5, 0, 4, 0, 1, 1, 1, 0};
-    for (uint32_t id = 0; id < 11; ++id) defaults.emplace_back(id, values[id]);
+    for (uint32_t id = 0; id < velmora::kMeter; ++id) defaults.emplace_back(id, velmora::kParameters[id].defaultValue);
     write(dir, "defaults", state(0x01, correct, "Default", defaults));
     write(dir, "defaults-initialized", state(0x41, floats, "Mine", defaults));
     write(dir, "odd-entries",

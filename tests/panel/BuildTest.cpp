@@ -43,7 +43,7 @@ TEST(BuildPanel, ElevenValueHoldersNineHotSpotsTheMeterWatchedAndTheDrawerRestor
     ASSERT_EQ(pc->watched.size(), 1u);
     EXPECT_EQ(pc->watched[0].first, kMeter);
     EXPECT_EQ(pc->hotspots.size(), 9u);
-    EXPECT_TRUE(pc->paintStatic && pc->underlay && pc->overlay);
+    EXPECT_TRUE(pc->paintStatic && pc->underlay);
 
     const std::uint32_t params[] = {kDry, kWet, kComp, kLevel, kLowFreq, kMidFreq, kHighFreq, kLevelIn,
                                     kPower, kMode, kCartridge};
@@ -51,6 +51,8 @@ TEST(BuildPanel, ElevenValueHoldersNineHotSpotsTheMeterWatchedAndTheDrawerRestor
     for (std::size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(pc->controls[i].param, params[i]) << "control " << i;
         EXPECT_EQ(pc->controls[i].inDrawer, i >= 4 && i < 8) << "control " << i;
+        // The underlay paints the knobs from the pointer art; the renderer never does.
+        EXPECT_EQ(pc->controls[i].drawnByPainters, i < 8) << "control " << i;
     }
     // The three switches are value holders only: never shown, never hit.
     for (std::size_t i = 8; i < 11; ++i) EXPECT_FALSE(pc->controls[i].visible(*pc)) << "control " << i;

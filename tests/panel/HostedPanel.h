@@ -11,6 +11,7 @@
 
 namespace panel_tests {
 
+using namespace velmora;
 using namespace velmora::panel;
 using zam::ui::PanelController;
 

@@ -29,7 +29,7 @@ TEST(InertKnobs, FollowModeAndCartridgeAndIgnorePressAndDrag) {
             panel->drawerOpen = true;
             panel.set(kMode, m.mode);
             panel.set(kCartridge, m.cartridge);
-            EXPECT_EQ(inert(*panel.pc, row), m.inert[row]) << m.why << ", row " << row;
+            EXPECT_EQ(inert(switches(*panel.pc), kKnobs[row].param), m.inert[row]) << m.why << ", row " << row;
 
             // A drag upwards from the knob's minimum moves it unless it is inert.
             const zam::ui::Control& c = panel->controls[static_cast<std::size_t>(row)];

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/Velmora.h"
-#include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 #include "plugin/VelmoraTables.h"
 #include "tests/support/BundleHost.h"
 

@@ -8,7 +8,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 #include "platform/FloatingPoint.h"
-#include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 #include "plugin/VelmoraTables.h"
 #include "tests/support/BundleHost.h"
 #include "platform/CFText.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/AudioUnitHost.h"
-#include "plugin/VelmoraInfo.h"
+#include "product/Parameters.h"
 #include "tests/support/BundleHost.h"
 #include "tests/support/SineSource.h"
 

@@ -96,7 +96,7 @@ TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards)
     idleForOneSecond();
     const long before = view->drawCount();
     player.start(unit.unit());
-    ASSERT_TRUE(until([&] { return unitValue(unit.unit(), velmora::panel::kMeter) != 0.0f; }));
+    ASSERT_TRUE(until([&] { return unitValue(unit.unit(), velmora::kMeter) != 0.0f; }));
     const long start = view->drawCount();
     idleForOneSecond();
     // The meter and the render count change every block; frames follow the 30 Hz poll.

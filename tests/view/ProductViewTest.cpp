@@ -42,28 +42,28 @@ TEST_F(ProductViewTest, OpensThroughTheCocoaUiPropertyAtTheDefaultScaleAsTheHead
 TEST_F(ProductViewTest, PowerHighMidAndCartridgeFieldsSetTheUnitAndLightTheirLamps) {
     open();
     ASSERT_TRUE(click(layout::midX(layout::kPowerSwitch), 150));
-    ASSERT_TRUE(until([&] { return value(layout::kPower) == 0.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kPower) == 0.0f; }));
     EXPECT_LT(red(kPowerLamp, kLampY), kDark);
     ASSERT_TRUE(click(layout::midX(layout::kPowerSwitch), 150));
-    ASSERT_TRUE(until([&] { return value(layout::kPower) == 1.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kPower) == 1.0f; }));
     EXPECT_GT(red(kPowerLamp, kLampY), kLit);
 
     ASSERT_TRUE(click(layout::midX(layout::kTypeAField) - 200, layout::kStressorField.y + 50));
-    ASSERT_TRUE(until([&] { return value(layout::kCartridge) == 1.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kCartridge) == 1.0f; }));
     EXPECT_GT(red(kCartridgeLampX, kStressorLampY), kLit);
     EXPECT_LT(red(kCartridgeLampX, kTypeALampY), kDark);
     ASSERT_TRUE(click(layout::midX(layout::kTypeAField) - 200, layout::kTypeAField.y + 50));
-    ASSERT_TRUE(until([&] { return value(layout::kCartridge) == 0.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kCartridge) == 0.0f; }));
     EXPECT_GT(red(kCartridgeLampX, kTypeALampY), kLit);
 
     ASSERT_TRUE(click(layout::midX(layout::kMidSwitch), 150));
-    ASSERT_TRUE(until([&] { return value(layout::kMode) == 1.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kMode) == 1.0f; }));
     EXPECT_GT(red(kMidLamp, kLampY), kLit);
     EXPECT_LT(red(kHighLamp, kLampY), kDark);
     EXPECT_LT(differenceFromSnapshot({"--scale", "0.8", "--drawer", "closed", "--set", "MODE=MID"}, kTolerance), kShare);
     save("product_mid");
     ASSERT_TRUE(click(layout::midX(layout::kHighSwitch), 150));
-    ASSERT_TRUE(until([&] { return value(layout::kMode) == 0.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kMode) == 0.0f; }));
     EXPECT_GT(red(kHighLamp, kLampY), kLit);
     EXPECT_LT(red(kMidLamp, kLampY), kDark);
 }
@@ -71,22 +71,22 @@ TEST_F(ProductViewTest, PowerHighMidAndCartridgeFieldsSetTheUnitAndLightTheirLam
 TEST_F(ProductViewTest, KnobDragWheelDoubleClickAndFineDrag) {
     open();
     const auto k = compKnob().center;
-    ASSERT_EQ(value(layout::kComp), 4.0f);
+    ASSERT_EQ(value(velmora::kComp), 4.0f);
     // 90 panel points up: half the range, from 4 to 9.
     ASSERT_TRUE(xdotool(drag(at(k.x, k.y), at(k.x, k.y - 90.0))));
-    ASSERT_TRUE(until([&] { return std::fabs(value(layout::kComp) - 9.0f) < 1e-3f; })) << value(layout::kComp);
+    ASSERT_TRUE(until([&] { return std::fabs(value(velmora::kComp) - 9.0f) < 1e-3f; })) << value(velmora::kComp);
     EXPECT_LT(differenceFromSnapshot({"--scale", "0.8", "--drawer", "closed", "--set", "COMP=9"}, kTolerance), kShare);
 
     auto wheel = at(k.x + 30.0, k.y);
     wheel.insert(wheel.end(), {"click", "5"});
     ASSERT_TRUE(xdotool(wheel));
-    ASSERT_TRUE(until([&] { return std::fabs(value(layout::kComp) - (9.0f - 10.0f / 150.0f)) < 1e-3f; }))
-        << value(layout::kComp);
+    ASSERT_TRUE(until([&] { return std::fabs(value(velmora::kComp) - (9.0f - 10.0f / 150.0f)) < 1e-3f; }))
+        << value(velmora::kComp);
 
     auto twice = at(k.x - 30.0, k.y);
     twice.insert(twice.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
     ASSERT_TRUE(xdotool(twice));
-    ASSERT_TRUE(until([&] { return value(layout::kComp) == 4.0f; })) << value(layout::kComp);
+    ASSERT_TRUE(until([&] { return value(velmora::kComp) == 4.0f; })) << value(velmora::kComp);
 
     // Shift: 1600 points for the range, so 90 points add 0.5625.
     std::vector<std::string> fine = {"keydown", "shift"};
@@ -96,7 +96,7 @@ TEST_F(ProductViewTest, KnobDragWheelDoubleClickAndFineDrag) {
     fine.insert(fine.end(), end.begin(), end.end());
     fine.insert(fine.end(), {"mouseup", "1", "keyup", "shift"});
     ASSERT_TRUE(xdotool(fine));
-    ASSERT_TRUE(until([&] { return std::fabs(value(layout::kComp) - 4.5625f) < 1e-3f; })) << value(layout::kComp);
+    ASSERT_TRUE(until([&] { return std::fabs(value(velmora::kComp) - 4.5625f) < 1e-3f; })) << value(velmora::kComp);
 }
 
 TEST_F(ProductViewTest, DrawerOpensWithTheWindowHeightAndItsTrimsWork) {
@@ -112,9 +112,9 @@ TEST_F(ProductViewTest, DrawerOpensWithTheWindowHeightAndItsTrimsWork) {
     save("product_drawer");
     // A click on a stepped trim without moving steps it forward.
     const auto low = layout::kKnobs[4].center;
-    ASSERT_EQ(value(layout::kLowFreq), 1.0f);
+    ASSERT_EQ(value(velmora::kLowFreq), 1.0f);
     ASSERT_TRUE(click(low.x, low.y));
-    ASSERT_TRUE(until([&] { return value(layout::kLowFreq) == 2.0f; }));
+    ASSERT_TRUE(until([&] { return value(velmora::kLowFreq) == 2.0f; }));
     ASSERT_TRUE(click(layout::midX(layout::kDrawerBtn), 18));
     ASSERT_TRUE(until([&] {
         windowSize(w, h);

@@ -270,6 +270,35 @@ TEST(FrameRenderer, ALockedControlIsShadedAndUnknownKindsDrawNothing) {
     }
 }
 
+TEST(FrameRenderer, AControlItsPaintersDrawIsLeftOutOfTheFrameButStillTakesPresses) {
+    struct Case {
+        const char* why;
+        bool drawnByPainters;
+        bool drawn;
+    } cases[] = {
+        {"the renderer draws an ordinary knob", false, true},
+        {"it leaves a knob the painters draw to them", true, false},
+    };
+    for (const Case& c : cases) {
+        Panel panel;
+        panel->size = {200.0, 200.0};
+        panel->underlay = [](PanelController&) {
+            cairo_set_source_rgb(zam::ui::cg(), 1.0, 1.0, 1.0);
+            cairo_paint(zam::ui::cg());
+        };
+        Control k = knob(kDry, {100.0, 100.0}, 40.0, 0.0f, 10.0f, 10.0f);
+        k.drawnByPainters = c.drawnByPainters;
+        panel->controls.push_back(k);
+        const auto frame = renderFrame(*panel);
+        int marked = 0;
+        for (int y = 50; y < 150; ++y)
+            for (int x = 50; x < 150; ++x)
+                if (frame->at(x, y).r < 250) ++marked;
+        EXPECT_EQ(marked > 0, c.drawn) << c.why << ": " << marked << " pixels";
+        EXPECT_EQ(panel->hit({100.0, 100.0}), 0) << c.why;
+    }
+}
+
 TEST(FrameRenderer, LayersComeInOrderAndHiddenControlsAreSkipped) {
     Panel panel;
     std::string order;
