@@ -9,13 +9,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::check;
-using client::floatFormat;
-using client::getProperty;
-using client::HostUnit;
-using client::setProperty;
-
 namespace {
 
 enum class Setup { Fresh, Initialized };

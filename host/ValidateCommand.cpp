@@ -8,9 +8,6 @@
 
 namespace host {
 
-using client::Bundle;
-using client::fourCharText;
-
 int runValidate(const std::optional<std::string>& bundlePath) {
     using namespace validate;
     const Bundle bundle = openBundle(bundlePath);

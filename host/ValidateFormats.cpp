@@ -7,13 +7,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::check;
-using client::floatFormat;
-using client::getProperty;
-using client::HostUnit;
-using client::setProperty;
-
 namespace {
 
 struct Accepted {

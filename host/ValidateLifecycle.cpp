@@ -4,11 +4,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::floatFormat;
-using client::HostUnit;
-using client::setProperty;
-
 namespace {
 
 constexpr int kOpenCloseRounds = 50;

@@ -8,10 +8,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::HostUnit;
-using client::ParameterDescription;
-
 namespace {
 
 bool isMeter(const ParameterDescription& p) { return p.info.flags & kAudioUnitParameterFlag_MeterReadOnly; }

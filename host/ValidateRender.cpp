@@ -7,8 +7,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-
 namespace {
 
 constexpr double kRates[] = {44100, 48000, 96000};

@@ -8,12 +8,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::check;
-using client::HostUnit;
-using client::ParameterDescription;
-using client::setProperty;
-
 namespace {
 
 constexpr const char* kStateName = "Validation state";

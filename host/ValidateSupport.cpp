@@ -9,13 +9,6 @@
 
 namespace host::validate {
 
-using client::Bundle;
-using client::check;
-using client::getProperty;
-using client::HostUnit;
-using client::ParameterDescription;
-using client::resultText;
-
 namespace {
 
 constexpr float kToneLevel = 0.25f;

@@ -6,9 +6,21 @@
 
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
+#include "client/Properties.h"
 #include "host/UnitReport.h"
 
 namespace host::validate {
+
+// The checks speak the client library's vocabulary throughout.
+using client::Bundle;
+using client::check;
+using client::floatFormat;
+using client::fourCharText;
+using client::getProperty;
+using client::HostUnit;
+using client::ParameterDescription;
+using client::resultText;
+using client::setProperty;
 
 // One row of the validation table: a name and the check, which throws to fail.
 struct Check {
