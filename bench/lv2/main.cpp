@@ -45,11 +45,16 @@ Options parse(int argc, char** argv) {
 
 client::DemoSignal loadSignal(const Options& o) {
     if (o.input.empty()) return client::makeDemoSignal(kRate, o.seconds);
-    // Regular files only: opening a FIFO would wait for a writer.
     std::error_code ec;
+    if (!std::filesystem::exists(o.input, ec)) throw std::runtime_error(o.input + ": no such file");
+    if (std::filesystem::is_directory(o.input, ec)) throw std::runtime_error(o.input + ": is a directory");
+    // Opening a FIFO would wait for a writer, and a device holds no file to read.
     if (!std::filesystem::is_regular_file(o.input, ec)) throw std::runtime_error(o.input + ": not a regular file");
     SndfileHandle reader(o.input);
-    if (reader.error()) throw std::runtime_error(o.input + ": " + reader.strError());
+    if (!reader || reader.error() != SF_ERR_NO_ERROR)
+        throw std::runtime_error(o.input + ": cannot be read as audio (" +
+                                 (reader ? reader.strError() : sf_strerror(nullptr)) + ")");
+    if (reader.frames() <= 0) throw std::runtime_error(o.input + ": holds no audio");
     if (reader.channels() != 2 || reader.samplerate() != static_cast<int>(kRate))
         throw std::runtime_error(o.input + ": need stereo at 48 kHz");
     std::vector<float> frames(static_cast<size_t>(reader.frames()) * 2);
