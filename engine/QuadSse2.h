@@ -113,3 +113,6 @@ template <int n>
 }
 
 }  // namespace velmora::lanes
+
+// The namespace of StagedKernel.h's copy for these lanes.
+#define VELMORA_STAGED_NAMESPACE sse2

@@ -147,7 +147,7 @@ TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
                             << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                         worst = std::max({worst, std::fabs(double(la[i]) - lb[i]), std::fabs(double(ra[i]) - rb[i])});
                     }
-                    worstMeter = std::max(worstMeter, std::fabs(double(shipped.meterDb) - literal.meterDb));
+                    worstMeter = std::max(worstMeter, std::fabs(double(shipped.state.meterDb) - literal.state.meterDb));
                     ASSERT_LE(worst, 1e-6) << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                     ASSERT_LE(worstMeter, 0.001) << signal.name << " at " << fs << " Hz, preset " << preset;
                 }
@@ -173,9 +173,9 @@ TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
     shipped.process(in, outA, 1, 512, Params{});
     literal.process(in, outB, 1, 512, Params{});
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-6);
-    EXPECT_EQ(shipped.channels[1].lowState[0], 0.0);
-    EXPECT_EQ(shipped.channels[1].grDb, 0.0);
-    EXPECT_NEAR(shipped.channels[0].grDb, literal.channels[0].grDb, 1e-9);
+    EXPECT_EQ(shipped.state.channels[1].lowState[0], 0.0);
+    EXPECT_EQ(shipped.state.channels[1].grDb, 0.0);
+    EXPECT_NEAR(shipped.state.channels[0].grDb, literal.state.channels[0].grDb, 1e-9);
 }
 
 // Hosts may place the engine anywhere malloc would: its kernels must not assume more.
