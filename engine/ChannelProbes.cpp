@@ -1,19 +1,22 @@
 // DSP::high and DSP::mid: one channel and one sample through the same per-frame steps as the
 // block kernel (baseline build), the channel in both lanes.
+#include "engine/BaselineKernel.h"
 #include "engine/DSP.h"
-#include "engine/QuadSse2.h"
-#include "engine/StagedKernel.h"
 
 namespace velmora {
 
 namespace {
 
-using lanes::Sse2;
-using P = lanes::Pair<Sse2>;
-using Q = lanes::Quad<Sse2>;
-namespace staged = kernel::sse2;
+using Lanes = lanes::Baseline;
+using P = lanes::Pair<Lanes>;
+using Q = lanes::Quad<Lanes>;
+namespace staged = kernel::baseline;
 
-double lane0(P p) { return _mm_cvtsd_f64(p.v); }
+double lane0(P p) {
+    alignas(16) double both[2];
+    p.store(both);
+    return both[0];
+}
 
 P frameValue(const EngineState& state, Smoothed s) { return P(kernel::frameValue(s, state.smoothed[s])); }
 
@@ -21,7 +24,7 @@ P frameValue(const EngineState& state, Smoothed s) { return P(kernel::frameValue
 
 double DSP::high(Channel& ch, double x) {
     const Rates& r = state.rates;
-    staged::SplitState<Sse2> s{P(ch.lowState[0]), P(ch.lowState[1]),  P(ch.midState[0]),
+    staged::SplitState<Lanes> s{P(ch.lowState[0]), P(ch.lowState[1]),  P(ch.midState[0]),
                                P(ch.midState[1]), P(ch.highState[0]), P(ch.highState[1])};
     alignas(16) double bands[8];
     staged::split(P(x), s, frameValue(state, Smoothed::LowCorner), frameValue(state, Smoothed::MidCorner),
@@ -44,7 +47,7 @@ double DSP::high(Channel& ch, double x) {
 
 double DSP::mid(Channel& ch, double x) {
     const Rates& r = state.rates;
-    staged::MidState<Sse2> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
+    staged::MidState<Lanes> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
                              P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
                              P(ch.filterState[4][0])};
     P detector;

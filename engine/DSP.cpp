@@ -10,7 +10,7 @@ namespace velmora {
 DSP::DSP() : DSP(kernel::bestIsa()) {}
 
 DSP::DSP(kernel::Isa wanted)
-    : isa(wanted == kernel::Isa::Avx2 && !kernel::avx2Supported() ? kernel::Isa::Sse2 : wanted),
+    : isa(kernel::supported(wanted) ? wanted : kernel::baselineIsa()),
       block(kernel::blockFor(isa)) {}
 
 namespace {

@@ -58,12 +58,20 @@ inline constexpr int kChunk = 64;
 using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL,
                          const float* inR, float* outL, float* outR, int frames);
 
-enum class Isa { Sse2, Avx2 };
+// The instruction sets a block kernel is built for. Each build has the portable kernel and its
+// processor family's: SSE2 and AVX2 + FMA on x86-64, NEON on AArch64 (KernelSelect.h says which
+// this processor runs).
+enum class Isa { Sse2, Avx2, Neon, Portable };
 
-// The block kernel of one instruction set; only call processBlockAvx2 where supported().
+// The block kernel of one instruction set; each exists only in the builds for its family, and
+// processBlockAvx2 may only be called where the processor has AVX2 and FMA.
 void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames);
 void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames);
+void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames);
+void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                          const float* inR, float* outL, float* outR, int frames);
 
 }  // namespace velmora::kernel

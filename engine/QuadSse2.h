@@ -2,9 +2,14 @@
 
 #include <cstdint>
 
-#include "engine/Lanes.h"
+#include "engine/LanesX86.h"
 
 namespace velmora::lanes {
+
+template <>
+struct Traits<Sse2> {
+    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = true;
+};
 
 // The x86-64 baseline: four lanes as two SSE2 registers.
 template <>

@@ -1,7 +1,8 @@
 #pragma once
 
 // The HIGH and MID processors, mix and meter for a block, one copy per instruction set (I is
-// lanes::Sse2 or lanes::Avx2; include the matching Quad header first). Each copy lives in the
+// lanes::Sse2, Avx2, Neon or Portable; include the matching Quad header first, and see
+// lanes::Traits for what each copy chooses by). Each copy lives in the
 // namespace its lanes header names, so no function compiled for one instruction set can stand
 // in for another's at link time (KernelSymbols.cmake checks the objects).
 //
@@ -22,7 +23,7 @@
 #include "engine/QuadMath.h"
 
 #ifndef VELMORA_STAGED_NAMESPACE
-#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h) first."
+#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
 #endif
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
@@ -238,7 +239,7 @@ template <class I, bool perFrame>
 struct Values {
     // On the baseline, values for the whole call come as quads in memory (SpreadValues): SSE2
     // has no broadcast load, and its loops have no registers to keep them in.
-    static constexpr bool inMemory = !perFrame && std::is_same_v<I, lanes::Sse2>;
+    static constexpr bool inMemory = !perFrame && lanes::Traits<I>::valuesInMemory;
     const FrameValues& f;
     int n;
     // The value for frame i; frames past the end (padding) repeat the last one.
@@ -331,7 +332,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
                         P::load(s.detectorHp)};
         P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
         P highG = v.pair(f[HighCorner], 0), shelfG = v.pair(f[ShelfCorner], 0);
-        const std::conditional_t<std::is_same_v<I, lanes::Sse2>, PairCoefficients, const Constants&> coefficients(k);
+        const std::conditional_t<lanes::Traits<I>::fused, const Constants&, PairCoefficients> coefficients(k);
         for (int i = 0; i < n; ++i) {
             if constexpr (perFrame) {
                 lowG = P(f[LowCorner][i]);
@@ -377,7 +378,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
             const Q drive = v.all(f[Drive], i);
-            if constexpr (std::is_same_v<I, lanes::Sse2>) {
+            if constexpr (!lanes::Traits<I>::oneStepSelect) {
                 const Q c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
                 const Q c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
                 highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f[CartMix], i), v.pair(f[MainGain], i))

@@ -3,17 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/BaselineKernel.h"
 #include "engine/DSP.h"
-#include "engine/QuadSse2.h"
-#include "engine/StagedKernel.h"
 
 using namespace velmora;
 
 TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
-    using Q = lanes::Quad<lanes::Sse2>;
+    using Q = lanes::Quad<lanes::Baseline>;
     auto limitLanes = [](double a, double b, double c, double d) {
         alignas(16) double in[4] = {a, b, c, d}, out[4];
-        kernel::sse2::softLimit(Q::load(in)).store(out);
+        kernel::baseline::softLimit(Q::load(in)).store(out);
         return std::vector<double>(out, out + 4);
     };
     auto softLimit = [&](double a) { return limitLanes(a, a, a, a)[0]; };

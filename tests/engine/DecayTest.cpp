@@ -40,9 +40,7 @@ Params heaviest() {
 TEST(Decay, IntoSilenceNeverGoesSubnormalAndEndsInZeros) {
     ASSERT_FALSE(zam::platform::flushToZeroEnabled());
     constexpr int kBlock = 512;
-    std::vector<kernel::Isa> kernels{kernel::Isa::Sse2};
-    if (kernel::avx2Supported()) kernels.push_back(kernel::Isa::Avx2);
-    for (const kernel::Isa isa : kernels)
+    for (const kernel::Isa isa : kernel::runnableIsas())
         for (const Params& params : {Params{}, heaviest()}) {
             SCOPED_TRACE(std::string(kernel::name(isa)) + (params.comp > 0.5f ? " heaviest" : " default"));
             DSP dsp(isa);

@@ -76,25 +76,35 @@ Params presetParams(unsigned preset) {
     return unit.snapshot();
 }
 
-// Every block kernel this processor can run.
-std::vector<kernel::Isa> kernels() {
-    std::vector<kernel::Isa> all{kernel::Isa::Sse2};
-    if (kernel::avx2Supported()) all.push_back(kernel::Isa::Avx2);
-    return all;
-}
+// Every block kernel this build has and this processor can run.
+std::vector<kernel::Isa> kernels() { return kernel::runnableIsas(); }
 
 }  // namespace
 
 TEST(Kernels, EachCanBeChosenAndTheBaselineForced) {
-    EXPECT_EQ(DSP(kernel::Isa::Sse2).kernelIsa(), kernel::Isa::Sse2);
-    EXPECT_EQ(DSP(kernel::Isa::Avx2).kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    const kernel::Isa all[] = {kernel::Isa::Sse2, kernel::Isa::Avx2, kernel::Isa::Neon, kernel::Isa::Portable};
+    // Every build has its family's baseline and the portable kernel.
+    EXPECT_TRUE(kernel::supported(kernel::baselineIsa()));
+    EXPECT_TRUE(kernel::supported(kernel::Isa::Portable));
+    for (kernel::Isa isa : all)
+        EXPECT_EQ(DSP(isa).kernelIsa(), kernel::supported(isa) ? isa : kernel::baselineIsa()) << kernel::name(isa);
     EXPECT_EQ(DSP().kernelIsa(), kernel::bestIsa());
     const char* before = std::getenv("VELMORA_KERNEL");
     const std::string saved = before ? before : "";
-    setenv("VELMORA_KERNEL", "sse2", 1);
-    EXPECT_EQ(DSP().kernelIsa(), kernel::Isa::Sse2);
     unsetenv("VELMORA_KERNEL");
-    EXPECT_EQ(DSP().kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    const kernel::Isa best = DSP().kernelIsa();
+    EXPECT_TRUE(best == kernel::baselineIsa() || best == kernel::Isa::Avx2);
+    for (kernel::Isa isa : kernel::runnableIsas()) {
+        setenv("VELMORA_KERNEL", kernel::name(isa), 1);
+        EXPECT_EQ(DSP().kernelIsa(), isa) << kernel::name(isa);
+    }
+    // A kernel this build or processor lacks cannot be forced.
+    for (kernel::Isa isa : all) {
+        if (kernel::supported(isa)) continue;
+        setenv("VELMORA_KERNEL", kernel::name(isa), 1);
+        EXPECT_EQ(DSP().kernelIsa(), best) << kernel::name(isa);
+    }
+    unsetenv("VELMORA_KERNEL");
     if (before) setenv("VELMORA_KERNEL", saved.c_str(), 1);
 }
 
