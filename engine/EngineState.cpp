@@ -45,9 +45,11 @@ SmoothedValues EngineState::beginBlock(const Params& params) {
     return targets;
 }
 
+void EngineState::advanceSmoothers(const SmoothedValues& targets) { advance(smoothed, targets, rates.smooth); }
+
 void EngineState::framesWithoutChannels(int frames, const SmoothedValues& targets) {
     for (int i = 0; i < frames; ++i) {
-        advance(smoothed, targets, rates.smooth);
+        advanceSmoothers(targets);
         inPower = inPower + (0.0 - inPower) * rates.meterSmooth;
         outPower = outPower + (0.0 - outPower) * rates.meterSmooth;
     }

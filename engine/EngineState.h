@@ -34,6 +34,8 @@ struct EngineState {
 
     // The block's targets (loaded outright on the first block).
     SmoothedValues beginBlock(const Params& params);
+    // One frame's smoothing step.
+    void advanceSmoothers(const SmoothedValues& targets);
     // Smoothers and meter averages moving on when there are no channels to run.
     void framesWithoutChannels(int frames, const SmoothedValues& targets);
     // The channels' states flushed and the meter read.

@@ -63,7 +63,7 @@ void ReferenceDSP::process(const float* const* in, float* const* out, int channe
     if (frames > 0 && channelCount >= 1) {
         const int used = std::min(channelCount, 2);
         for (int i = 0; i < frames; ++i) {
-            advance(state.smoothed, targets, state.rates.smooth);
+            state.advanceSmoothers(targets);
             double inSum = 0.0;
             double outSum = 0.0;
             for (int j = 0; j < used; ++j) {
