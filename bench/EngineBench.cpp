@@ -1,7 +1,7 @@
 // Cost of the engine per stereo frame on 512-frame blocks (noise, moving settings, or a tail of
 // silence after signal): the shipped DSP (with the kernel it chooses on this processor, and with
-// the x86-64 baseline kernel) and the literal ReferenceDSP side by side, so their ratios come
-// from one run; a table of them ends the run
+// its family's baseline kernel: SSE2 on x86-64, NEON on AArch64) and the literal ReferenceDSP
+// side by side, so their ratios come from one run; a table of them ends the run
 // (on a busy machine, run with --benchmark_repetitions=5: the table keeps the fastest of each).
 #include <benchmark/benchmark.h>
 
@@ -79,8 +79,8 @@ void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Pa
 void shipped(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
     processBlocks(state, velmora::DSP(), rate, params, load);
 }
-void shipped_sse2(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
-    processBlocks(state, velmora::DSP(velmora::kernel::Isa::Sse2), rate, params, load);
+void shipped_baseline(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
+    processBlocks(state, velmora::DSP(velmora::kernel::baselineIsa()), rate, params, load);
 }
 void literal(benchmark::State& state, double rate, const velmora::Params& params, Load load) {
     processBlocks(state, velmora::reference::ReferenceDSP(), rate, params, load);
@@ -109,10 +109,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nshipped kernel: %s\n", velmora::kernel::name(velmora::DSP().kernelIsa()));
-        std::printf("%-14s %9s %9s %9s %8s %8s %10s %10s\n", "setting", "shipped", "sse2", "literal", "ratio",
-                    "sse2", "shipped_rt", "literal_rt");
+        std::printf("%-14s %9s %9s %9s %8s %8s %10s %10s\n", "setting", "shipped", "baseline", "literal", "ratio",
+                    "baseline", "shipped_rt", "literal_rt");
         for (const auto& [setting, engines] : table) {
-            const Figures s = find(engines, "shipped"), b = find(engines, "shipped_sse2"), l = find(engines, "literal");
+            const Figures s = find(engines, "shipped"), b = find(engines, "shipped_baseline"), l = find(engines, "literal");
             std::printf("%-14s %7.2fns %7.2fns %7.2fns %7.2fx %7.2fx %9.0fx %9.0fx\n", setting.c_str(), s.nsPerFrame,
                         b.nsPerFrame, l.nsPerFrame, l.nsPerFrame / s.nsPerFrame, l.nsPerFrame / b.nsPerFrame,
                         s.realtime, l.realtime);
@@ -134,7 +134,7 @@ private:
 
 #define VELMORA_SETTING(name, rate, params, load)              \
     BENCHMARK_CAPTURE(shipped, name, rate, params, load);      \
-    BENCHMARK_CAPTURE(shipped_sse2, name, rate, params, load); \
+    BENCHMARK_CAPTURE(shipped_baseline, name, rate, params, load); \
     BENCHMARK_CAPTURE(literal, name, rate, params, load)
 
 VELMORA_SETTING(default_44k1, 44100.0, velmora::Params{}, Load::Steady);

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/DSP.h"
+#include "engine/Channel.h"
 
 namespace velmora {
 
@@ -13,7 +13,7 @@ void flushValue(double& v) {
 
 }  // namespace
 
-void DSP::Channel::flush() {
+void Channel::flush() {
     for (double& v : lowState) flushValue(v);
     for (double& v : midState) flushValue(v);
     for (double& v : highState) flushValue(v);

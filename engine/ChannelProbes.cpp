@@ -1,35 +1,42 @@
 // DSP::high and DSP::mid: one channel and one sample through the same per-frame steps as the
 // block kernel (baseline build), the channel in both lanes.
+#include "engine/BaselineKernel.h"
 #include "engine/DSP.h"
-#include "engine/QuadSse2.h"
-#include "engine/StagedKernel.h"
 
 namespace velmora {
 
 namespace {
 
-using lanes::Sse2;
-using P = lanes::Pair<Sse2>;
-using Q = lanes::Quad<Sse2>;
+using Lanes = lanes::Baseline;
+using P = lanes::Pair<Lanes>;
+using Q = lanes::Quad<Lanes>;
+namespace staged = kernel::baseline;
 
-double lane0(P p) { return _mm_cvtsd_f64(p.v); }
+double lane0(P p) {
+    alignas(16) double both[2];
+    p.store(both);
+    return both[0];
+}
 
-P splitGain(double w) { return P(w / (1.0 + w)); }
+P frameValue(const EngineState& state, Smoothed s) { return P(kernel::frameValue(s, state.smoothed[s])); }
 
 }  // namespace
 
 double DSP::high(Channel& ch, double x) {
-    kernel::staged::SplitState<Sse2> s{P(ch.lowState[0]),  P(ch.lowState[1]),  P(ch.midState[0]),
-                                       P(ch.midState[1]),  P(ch.highState[0]), P(ch.highState[1])};
+    const Rates& r = state.rates;
+    staged::SplitState<Lanes> s{P(ch.lowState[0]), P(ch.lowState[1]),  P(ch.midState[0]),
+                               P(ch.midState[1]), P(ch.highState[0]), P(ch.highState[1])};
     alignas(16) double bands[8];
-    kernel::staged::split(P(x), s, splitGain(lowW), splitGain(midW), splitGain(highW), bands);
+    staged::split(P(x), s, frameValue(state, Smoothed::LowCorner), frameValue(state, Smoothed::MidCorner),
+                  frameValue(state, Smoothed::HighCorner), bands);
+    const Q drive(state.smoothed[Smoothed::Drive]);
     Q y12, y34;
-    const Q e12 = kernel::staged::reduce(Q::join(P(ch.env[0]), P(ch.env[1])), bands, Q(drive), Q(bandAttack),
-                                         Q(bandRelease), y12);
-    const Q e34 = kernel::staged::reduce(Q::join(P(ch.env[2]), P(ch.env[3])), bands + 4, Q(drive), Q(airAttack),
-                                         Q(airRelease), y34);
-    const P h = kernel::staged::highOutput(kernel::staged::softLimit(y12), kernel::staged::softLimit(y34), P(x),
-                                           P(cartMix), P(mainGain));
+    const Q e12 = staged::reduce(Q::join(P(ch.env[0]), P(ch.env[1])), bands, drive, Q(r.bandAttack),
+                                 Q(r.bandRelease), y12);
+    const Q e34 = staged::reduce(Q::join(P(ch.env[2]), P(ch.env[3])), bands + 4, drive, Q(r.airAttack),
+                                 Q(r.airRelease), y34);
+    const P h = staged::highOutput(staged::softLimit(y12), staged::softLimit(y34), P(x),
+                                   frameValue(state, Smoothed::CartMix), frameValue(state, Smoothed::MainGain));
     ch.lowState[0] = lane0(s.low0), ch.lowState[1] = lane0(s.low1);
     ch.midState[0] = lane0(s.mid0), ch.midState[1] = lane0(s.mid1);
     ch.highState[0] = lane0(s.high0), ch.highState[1] = lane0(s.high1);
@@ -39,14 +46,15 @@ double DSP::high(Channel& ch, double x) {
 }
 
 double DSP::mid(Channel& ch, double x) {
-    kernel::staged::MidState<Sse2> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
-                                     P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
-                                     P(ch.filterState[4][0])};
+    const Rates& r = state.rates;
+    staged::MidState<Lanes> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
+                             P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
+                             P(ch.filterState[4][0])};
     P detector;
-    const P out = kernel::staged::midFilters(P(x), s, constants, splitGain(shelfG), detector);
-    const P level = kernel::staged::detectorLevel(Q::join(detector, detector)).lo();
-    const P u = kernel::staged::compress(P(ch.grDb), level, P(compAttack), P(compRelease));
-    const P y = out * kernel::staged::reductionGain(Q::join(u, u)).lo();
+    const P out = staged::midFilters(P(x), s, constants, frameValue(state, Smoothed::ShelfCorner), detector);
+    const P level = staged::detectorLevel(Q::join(detector, detector)).lo();
+    const P u = staged::compress(P(ch.grDb), level, P(r.compAttack), P(r.compRelease));
+    const P y = out * staged::reductionGain(Q::join(u, u)).lo();
     ch.shelfState = lane0(s.shelf);
     ch.filterState[0][0] = lane0(s.sub2a), ch.filterState[0][1] = lane0(s.sub2b);
     ch.filterState[1][0] = lane0(s.sub1), ch.filterState[2][0] = lane0(s.top);

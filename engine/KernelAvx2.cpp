@@ -7,7 +7,7 @@ namespace velmora::kernel {
 
 void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames) {
-    staged::processBlock<lanes::Avx2>(s, k, f, inL, inR, outL, outR, frames);
+    avx2::processBlock<lanes::Avx2>(s, k, f, inL, inR, outL, outR, frames);
 }
 
 }  // namespace velmora::kernel

@@ -5,22 +5,92 @@
 
 namespace velmora::kernel {
 
+namespace {
+
+constexpr Isa kAll[] = {Isa::Sse2, Isa::Avx2, Isa::Neon, Isa::Portable};
+
+bool built(Isa isa) {
+    switch (isa) {
+#if defined(__x86_64__)
+        case Isa::Sse2:
+        case Isa::Avx2:
+            return true;
+#elif defined(__aarch64__)
+        case Isa::Neon:
+            return true;
+#endif
+        case Isa::Portable:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool avx2Supported() {
+#if defined(__x86_64__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool supported(Isa isa) { return built(isa) && (isa != Isa::Avx2 || avx2Supported()); }
+
+std::vector<Isa> runnableIsas() {
+    std::vector<Isa> all{baselineIsa()};
+    for (Isa isa : kAll)
+        if (isa != baselineIsa() && supported(isa)) all.push_back(isa);
+    return all;
+}
+
+Isa baselineIsa() {
+#if defined(__x86_64__)
+    return Isa::Sse2;
+#elif defined(__aarch64__)
+    return Isa::Neon;
+#else
+    return Isa::Portable;
+#endif
 }
 
 Isa bestIsa() {
-    const char* forced = std::getenv("VELMORA_KERNEL");
-    if (forced && std::strcmp(forced, "sse2") == 0) return Isa::Sse2;
-    return avx2Supported() ? Isa::Avx2 : Isa::Sse2;
+    if (const char* forced = std::getenv("VELMORA_KERNEL"))
+        for (Isa isa : kAll)
+            if (std::strcmp(forced, name(isa)) == 0 && supported(isa)) return isa;
+    return supported(Isa::Avx2) ? Isa::Avx2 : baselineIsa();
 }
 
 BlockFn blockFor(Isa isa) {
-    if (isa == Isa::Avx2 && avx2Supported()) return processBlockAvx2;
-    return processBlockSse2;
+    switch (supported(isa) ? isa : baselineIsa()) {
+#if defined(__x86_64__)
+        case Isa::Sse2:
+            return processBlockSse2;
+        case Isa::Avx2:
+            return processBlockAvx2;
+#elif defined(__aarch64__)
+        case Isa::Neon:
+            return processBlockNeon;
+#endif
+        default:
+            return processBlockPortable;
+    }
 }
 
-const char* name(Isa isa) { return isa == Isa::Avx2 ? "avx2" : "sse2"; }
+const char* name(Isa isa) {
+    switch (isa) {
+        case Isa::Sse2:
+            return "sse2";
+        case Isa::Avx2:
+            return "avx2";
+        case Isa::Neon:
+            return "neon";
+        case Isa::Portable:
+            return "portable";
+    }
+    return "?";
+}
 
 }  // namespace velmora::kernel

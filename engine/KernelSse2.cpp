@@ -6,7 +6,7 @@ namespace velmora::kernel {
 
 void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames) {
-    staged::processBlock<lanes::Sse2>(s, k, f, inL, inR, outL, outR, frames);
+    sse2::processBlock<lanes::Sse2>(s, k, f, inL, inR, outL, outR, frames);
 }
 
 }  // namespace velmora::kernel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/Smoothed.h"
 
 // What the block kernels (StagedKernel.h, one copy per instruction set) read and write: plain
 // doubles, stereo values as [left, right] pairs, so this header needs no vector types.
@@ -26,14 +27,28 @@ struct Constants {
     FirstOrder subsonic1, topCut, emphasis, detectorHp;
 };
 
-// The smoothed values the frames of one call see: each pointer to one value for the whole
-// call, or, when perFrame, to one value per frame (at most kChunk frames). The split gains are
-// g = G / (1 + G), computed once per frame for both channels and both stages.
+// The smoothed values the frames of one call see, by Smoothed: each pointer to one value for
+// the whole call, or, when perFrame, to one value per frame (at most kChunk frames).
 struct FrameValues {
-    const double *inGain, *lowG, *midG, *highG, *shelfG, *drive, *cartMix, *mainGain;
-    const double *modeMix, *dryGain, *wetGain, *levelGain, *powerMix;
+    const double* values[kSmoothedCount];
     bool perFrame;
+
+    [[gnu::always_inline]] const double* operator[](Smoothed s) const { return values[static_cast<int>(s)]; }
 };
+
+// What the kernels get of a smoothed value: the corners' one-pole gains G as g = G / (1 + G),
+// computed once per frame for both channels and both stages; the rest as they are.
+inline double frameValue(Smoothed s, double x) {
+    switch (s) {
+        case Smoothed::LowCorner:
+        case Smoothed::MidCorner:
+        case Smoothed::HighCorner:
+        case Smoothed::ShelfCorner:
+            return x / (1.0 + x);
+        default:
+            return x;
+    }
+}
 
 // Frames the kernels work on between passes; per-frame values come in calls of at most this.
 inline constexpr int kChunk = 64;
@@ -43,12 +58,20 @@ inline constexpr int kChunk = 64;
 using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL,
                          const float* inR, float* outL, float* outR, int frames);
 
-enum class Isa { Sse2, Avx2 };
+// The instruction sets a block kernel is built for. Each build has the portable kernel and its
+// processor family's: SSE2 and AVX2 + FMA on x86-64, NEON on AArch64 (KernelSelect.h says which
+// this processor runs).
+enum class Isa { Sse2, Avx2, Neon, Portable };
 
-// The block kernel of one instruction set; only call processBlockAvx2 where supported().
+// The block kernel of one instruction set; each exists only in the builds for its family, and
+// processBlockAvx2 may only be called where the processor has AVX2 and FMA.
 void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames);
 void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
                       const float* inR, float* outL, float* outR, int frames);
+void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                      const float* inR, float* outL, float* outR, int frames);
+void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL,
+                          const float* inR, float* outL, float* outR, int frames);
 
 }  // namespace velmora::kernel

@@ -5,9 +5,14 @@
 
 #include <cstdint>
 
-#include "engine/Lanes.h"
+#include "engine/LanesX86.h"
 
 namespace velmora::lanes {
+
+template <>
+struct Traits<Avx2> {
+    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false;
+};
 
 // Four lanes in one AVX register.
 template <>
@@ -100,3 +105,6 @@ template <int n>
 }
 
 }  // namespace velmora::lanes
+
+// The namespace of StagedKernel.h's copy for these lanes.
+#define VELMORA_STAGED_NAMESPACE avx2

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "engine/Lanes.h"
 
@@ -22,7 +21,7 @@ template <class I>
     Q e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
     Q m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
     const Q high = greater(m, Q(1.4142135623730951));
-    if constexpr (std::is_same_v<I, Sse2>) {
+    if constexpr (!Traits<I>::oneStepSelect) {
         m = m - maskBits(high, m * Q(0.5));  // m − m/2 is m/2 exactly
         e = e + maskBits(high, Q(1.0));
     } else {
@@ -54,7 +53,7 @@ template <class I>
     const Q n = shifted - magic;
     const Q r = mulAdd(n, Q(-1.9082149292705877e-10), mulAdd(n, Q(-0.6931471803691238), x));
     Q p;
-    if constexpr (std::is_same_v<I, Sse2>) {
+    if constexpr (!Traits<I>::fused) {
         // Without fused steps Horner's chain is twenty roundings long and the pass waits on
         // it; in powers of r² the chain is a third as long.
         const Q r2 = r * r;

@@ -2,9 +2,14 @@
 
 #include <cstdint>
 
-#include "engine/Lanes.h"
+#include "engine/LanesX86.h"
 
 namespace velmora::lanes {
+
+template <>
+struct Traits<Sse2> {
+    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = true;
+};
 
 // The x86-64 baseline: four lanes as two SSE2 registers.
 template <>
@@ -113,3 +118,6 @@ template <int n>
 }
 
 }  // namespace velmora::lanes
+
+// The namespace of StagedKernel.h's copy for these lanes.
+#define VELMORA_STAGED_NAMESPACE sse2

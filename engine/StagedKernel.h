@@ -1,7 +1,10 @@
 #pragma once
 
 // The HIGH and MID processors, mix and meter for a block, one copy per instruction set (I is
-// lanes::Sse2 or lanes::Avx2; include the matching Quad header first).
+// lanes::Sse2, Avx2, Neon or Portable; include the matching Quad header first, and see
+// lanes::Traits for what each copy chooses by). Each copy lives in the
+// namespace its lanes header names, so no function compiled for one instruction set can stand
+// in for another's at link time (KernelSymbols.cmake checks the objects).
 //
 // Per frame only the recurrences must run in order: the linear filters, the band reduction
 // fractions, the compressor's gain and the meter. The rest - input conversion, the detector's
@@ -19,7 +22,11 @@
 #include "engine/Lanes.h"
 #include "engine/QuadMath.h"
 
-namespace velmora::kernel::staged {
+#ifndef VELMORA_STAGED_NAMESPACE
+#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
+#endif
+
+namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
 
 using lanes::Pair;
 using lanes::Quad;
@@ -232,7 +239,7 @@ template <class I, bool perFrame>
 struct Values {
     // On the baseline, values for the whole call come as quads in memory (SpreadValues): SSE2
     // has no broadcast load, and its loops have no registers to keep them in.
-    static constexpr bool inMemory = !perFrame && std::is_same_v<I, lanes::Sse2>;
+    static constexpr bool inMemory = !perFrame && lanes::Traits<I>::valuesInMemory;
     const FrameValues& f;
     int n;
     // The value for frame i; frames past the end (padding) repeat the last one.
@@ -259,16 +266,13 @@ struct Values {
 
 // A call's values as quads in memory, for Values::inMemory.
 struct SpreadValues {
-    alignas(16) double quads[13][4];
+    alignas(16) double quads[kSmoothedCount][4];
     FrameValues f;
     explicit SpreadValues(const FrameValues& given) : f(given) {
-        const double** values[] = {&f.inGain,  &f.lowG,    &f.midG,    &f.highG,     &f.shelfG,
-                                   &f.drive,   &f.cartMix, &f.mainGain, &f.modeMix,  &f.dryGain,
-                                   &f.wetGain, &f.levelGain, &f.powerMix};
-        for (int j = 0; j < 13; ++j) {
-            const double x = **values[j];
+        for (int j = 0; j < kSmoothedCount; ++j) {
+            const double x = *f.values[j];
             quads[j][0] = quads[j][1] = quads[j][2] = quads[j][3] = x;
-            *values[j] = quads[j];
+            f.values[j] = quads[j];
         }
     }
 };
@@ -282,6 +286,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
               float* outL, float* outR, int n) {
     using P = Pair<I>;
     using Q = Quad<I>;
+    using enum Smoothed;
     constexpr bool inMemory = Values<I, perFrame>::inMemory;
     const std::conditional_t<inMemory, SpreadValues, NoSpread> spread(given);
     const FrameValues& f = [&]() -> const FrameValues& {
@@ -314,7 +319,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         }
         for (int j = 0; j < 2; ++j) {
             x[j].store(xs + 2 * (i + 2 * j));
-            (v.quad(f.inGain, i + 2 * j) * x[j]).store(xin + 2 * (i + 2 * j));
+            (v.quad(f[InGain], i + 2 * j) * x[j]).store(xin + 2 * (i + 2 * j));
         }
     }
 
@@ -325,15 +330,15 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         MidState<I> mid{P::load(s.shelf),     P::load(s.subsonic2[0]), P::load(s.subsonic2[1]),
                         P::load(s.subsonic1), P::load(s.topCut),       P::load(s.emphasis),
                         P::load(s.detectorHp)};
-        P lowG = v.pair(f.lowG, 0), midG = v.pair(f.midG, 0);
-        P highG = v.pair(f.highG, 0), shelfG = v.pair(f.shelfG, 0);
-        const std::conditional_t<std::is_same_v<I, lanes::Sse2>, PairCoefficients, const Constants&> coefficients(k);
+        P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
+        P highG = v.pair(f[HighCorner], 0), shelfG = v.pair(f[ShelfCorner], 0);
+        const std::conditional_t<lanes::Traits<I>::fused, const Constants&, PairCoefficients> coefficients(k);
         for (int i = 0; i < n; ++i) {
             if constexpr (perFrame) {
-                lowG = P(f.lowG[i]);
-                midG = P(f.midG[i]);
-                highG = P(f.highG[i]);
-                shelfG = P(f.shelfG[i]);
+                lowG = P(f[LowCorner][i]);
+                midG = P(f[MidCorner][i]);
+                highG = P(f[HighCorner][i]);
+                shelfG = P(f[ShelfCorner][i]);
             }
             const P u = P::load(xin + 2 * i);
             split(u, high, lowG, midG, highG, bands + 8 * i);
@@ -372,18 +377,18 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         P u = P::load(s.grDb);
         const P compAttack(k.compAttack), compRelease(k.compRelease);
         auto step = [&](int i, P r) __attribute__((always_inline)) {
-            const Q drive = v.all(f.drive, i);
-            if constexpr (std::is_same_v<I, lanes::Sse2>) {
+            const Q drive = v.all(f[Drive], i);
+            if constexpr (!lanes::Traits<I>::oneStepSelect) {
                 const Q c12 = reduceLimited(e12, bands + 8 * i, drive, attack12, release12);
                 const Q c34 = reduceLimited(e34, bands + 8 * i + 4, drive, attack34, release34);
-                highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f.cartMix, i), v.pair(f.mainGain, i))
+                highOutput(c12, c34, P::load(xin + 2 * i), v.pair(f[CartMix], i), v.pair(f[MainGain], i))
                     .store(highOut + 2 * i);
             } else {
                 Q y12, y34;
                 e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
                 e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-                highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f.cartMix, i),
-                           v.pair(f.mainGain, i))
+                highOutput(softLimit(y12), softLimit(y34), P::load(xin + 2 * i), v.pair(f[CartMix], i),
+                           v.pair(f[MainGain], i))
                     .store(highOut + 2 * i);
             }
             u = compress(u, r, compAttack, compRelease);
@@ -409,10 +414,10 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             const int at = i + 2 * j;
             const Q mid = Q::load(mids + 2 * at) * reductionGain(Q::load(detect + 2 * at));
             const Q h = Q::load(highOut + 2 * at);
-            const Q b = mulAdd(mid - h, v.quad(f.modeMix, at), h);
+            const Q b = mulAdd(mid - h, v.quad(f[ModeMix], at), h);
             const Q x = Q::load(xs + 2 * at);
-            const Q mix = mulAdd(b, v.quad(f.wetGain, at), x * v.quad(f.dryGain, at));
-            y[j] = mulAdd(mulSub(mix, v.quad(f.levelGain, at), x), v.quad(f.powerMix, at), x);
+            const Q mix = mulAdd(b, v.quad(f[WetGain], at), x * v.quad(f[DryGain], at));
+            y[j] = mulAdd(mulSub(mix, v.quad(f[LevelGain], at), x), v.quad(f[PowerMix], at), x);
             const Q u = Q::load(xin + 2 * at);
             const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
             const Q sums = inR ? squares + highs(u * u, b * b) : squares;
@@ -447,4 +452,4 @@ void processBlock(State& s, const Constants& k, const FrameValues& f, const floa
     }
 }
 
-}  // namespace velmora::kernel::staged
+}  // namespace velmora::kernel::VELMORA_STAGED_NAMESPACE

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MidFilters.h"
+
 namespace velmora::reference {
 
 namespace {
@@ -43,67 +45,80 @@ double shapeBand(double band, double drive, double& e, double attack, double rel
     return y < 0.0 ? -limited : limited;
 }
 
-
 }  // namespace
 
+void ReferenceDSP::prepare(double fs) {
+    state.prepare(fs);
+    subsonic2 = bilinear(mid_filters::kSubsonic2, fs);
+    subsonic1 = bilinear(mid_filters::kSubsonic1, fs);
+    topCut = bilinear(mid_filters::kTopCut, fs);
+    emphasis = bilinear(mid_filters::kEmphasis, fs);
+    detectorHp = bilinear(mid_filters::kDetectorHp, fs);
+}
+
 void ReferenceDSP::process(const float* const* in, float* const* out, int channelCount, int frames,
-                  const Params& params) {
-    const Targets targets = beginBlock(params);
+                           const Params& params) {
+    const SmoothedValues targets = state.beginBlock(params);
+    const SmoothedValues& v = state.smoothed;
     if (frames > 0 && channelCount >= 1) {
         const int used = std::min(channelCount, 2);
         for (int i = 0; i < frames; ++i) {
-            advanceSmoothers(targets);
+            state.advanceSmoothers(targets);
             double inSum = 0.0;
             double outSum = 0.0;
             for (int j = 0; j < used; ++j) {
                 // A NaN or infinity from upstream counts as silence.
                 const double x = std::isfinite(in[j][i]) ? in[j][i] : 0.0;
-                const double xin = inGain * x;
-                const double h = high(channels[j], xin);
-                const double m = mid(channels[j], xin);
-                const double b = h + (m - h) * modeMix;
-                const double y = ((x * dryGain + b * wetGain) * levelGain - x) * powerMix + x;
+                const double xin = v[Smoothed::InGain] * x;
+                const double h = high(state.channels[j], xin);
+                const double m = mid(state.channels[j], xin);
+                const double b = h + (m - h) * v[Smoothed::ModeMix];
+                const double mix = x * v[Smoothed::DryGain] + b * v[Smoothed::WetGain];
+                const double y = (mix * v[Smoothed::LevelGain] - x) * v[Smoothed::PowerMix] + x;
                 out[j][i] = static_cast<float>(y);
                 inSum += xin * xin;
                 outSum += b * b;
             }
-            inPower = inPower + (inSum - inPower) * meterSmooth;
-            outPower = outPower + (outSum - outPower) * meterSmooth;
+            state.inPower = state.inPower + (inSum - state.inPower) * state.rates.meterSmooth;
+            state.outPower = state.outPower + (outSum - state.outPower) * state.rates.meterSmooth;
         }
     } else {
-        framesWithoutChannels(frames, targets);
+        state.framesWithoutChannels(frames, targets);
     }
-    endBlock(params.power);
+    state.endBlock(params.power);
 }
 
-double ReferenceDSP::high(Channel& ch, double x) {
-    const double lp1 = onePoleLowPass(x, ch.lowState[0], lowW);
-    const double band1 = onePoleLowPass(lp1, ch.lowState[1], lowW);
+double ReferenceDSP::high(Channel& ch, double x) const {
+    const SmoothedValues& v = state.smoothed;
+    const Rates& r = state.rates;
+    const double lp1 = onePoleLowPass(x, ch.lowState[0], v[Smoothed::LowCorner]);
+    const double band1 = onePoleLowPass(lp1, ch.lowState[1], v[Smoothed::LowCorner]);
 
-    const double m1 = onePoleLowPass(x, ch.midState[0], midW);
+    const double m1 = onePoleLowPass(x, ch.midState[0], v[Smoothed::MidCorner]);
     const double h = x - m1;
-    const double band3 = h - onePoleLowPass(h, ch.midState[1], midW);
+    const double band3 = h - onePoleLowPass(h, ch.midState[1], v[Smoothed::MidCorner]);
 
-    const double q1 = onePoleLowPass(x, ch.highState[0], highW);
+    const double q1 = onePoleLowPass(x, ch.highState[0], v[Smoothed::HighCorner]);
     const double k = x - q1;
-    const double band4 = k - onePoleLowPass(k, ch.highState[1], highW);
+    const double band4 = k - onePoleLowPass(k, ch.highState[1], v[Smoothed::HighCorner]);
 
     const double band2 = (x - band1) - band3;
 
-    const double c1 = shapeBand(band1, drive, ch.env[0], bandAttack, bandRelease);
-    const double c2 = shapeBand(band2, drive, ch.env[1], bandAttack, bandRelease);
-    const double c3 = shapeBand(band3, drive, ch.env[2], airAttack, airRelease);
-    const double c4 = shapeBand(band4, drive, ch.env[3], airAttack, airRelease);
+    const double c1 = shapeBand(band1, v[Smoothed::Drive], ch.env[0], r.bandAttack, r.bandRelease);
+    const double c2 = shapeBand(band2, v[Smoothed::Drive], ch.env[1], r.bandAttack, r.bandRelease);
+    const double c3 = shapeBand(band3, v[Smoothed::Drive], ch.env[2], r.airAttack, r.airRelease);
+    const double c4 = shapeBand(band4, v[Smoothed::Drive], ch.env[3], r.airAttack, r.airRelease);
 
-    return ((c2 + c1) * cartMix + x + (c4 + c3)) * mainGain;
+    return ((c2 + c1) * v[Smoothed::CartMix] + x + (c4 + c3)) * v[Smoothed::MainGain];
 }
 
-double ReferenceDSP::mid(Channel& ch, double x) {
+double ReferenceDSP::mid(Channel& ch, double x) const {
+    const Rates& rates = state.rates;
     const double a = subsonic2.run(x, ch.filterState[0]);
     const double b = subsonic1.run(a, ch.filterState[1]);
 
     // High shelf: everything above the corner raised by about 12 dB.
-    const double lp = onePoleLowPass(b, ch.shelfState, shelfG);
+    const double lp = onePoleLowPass(b, ch.shelfState, state.smoothed[Smoothed::ShelfCorner]);
     const double sh = lp + 3.9890641263818067 * (b - lp);
 
     const double f = topCut.run(sh, ch.filterState[2]);
@@ -117,10 +132,10 @@ double ReferenceDSP::mid(Channel& ch, double x) {
     double u = ch.grDb;
     const double over = r - 2.0 * u;
     if (over > 0.0) {
-        u = std::min(0.5 * r, u + compAttack * (over * over));
+        u = std::min(0.5 * r, u + rates.compAttack * (over * over));
     } else {
         const double t = 0.5 * std::max(0.0, r);
-        u = t + (u - t) * compRelease;
+        u = t + (u - t) * rates.compRelease;
     }
     ch.grDb = u;
 

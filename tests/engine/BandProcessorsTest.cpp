@@ -3,17 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/BaselineKernel.h"
 #include "engine/DSP.h"
-#include "engine/QuadSse2.h"
-#include "engine/StagedKernel.h"
 
 using namespace velmora;
 
 TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
-    using Q = lanes::Quad<lanes::Sse2>;
+    using Q = lanes::Quad<lanes::Baseline>;
     auto limitLanes = [](double a, double b, double c, double d) {
         alignas(16) double in[4] = {a, b, c, d}, out[4];
-        kernel::staged::softLimit(Q::load(in)).store(out);
+        kernel::baseline::softLimit(Q::load(in)).store(out);
         return std::vector<double>(out, out + 4);
     };
     auto softLimit = [&](double a) { return limitLanes(a, a, a, a)[0]; };
@@ -32,7 +31,7 @@ TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
 }
 
 TEST(ChannelFlush, ZeroesOnlyValuesBelowTheThreshold) {
-    DSP::Channel ch;
+    Channel ch;
     ch.lowState[1] = 1e-19;
     ch.env[3] = -1e-19;
     ch.filterState[4][1] = 1e-19;
@@ -60,32 +59,32 @@ protected:
 };
 
 TEST_F(BandProcessors, SilenceThroughHighIsExactlyZeroAndFractionsRelease) {
-    DSP::Channel ch;
+    Channel ch;
     ch.env[0] = 0.5;
     ch.env[2] = 0.25;
     for (int i = 0; i < 100; ++i) EXPECT_EQ(dsp.high(ch, 0.0), 0.0);
-    EXPECT_DOUBLE_EQ(ch.env[0], 0.5 * std::pow(dsp.bandRelease, 100));
-    EXPECT_DOUBLE_EQ(ch.env[2], 0.25 * std::pow(dsp.airRelease, 100));
+    EXPECT_DOUBLE_EQ(ch.env[0], 0.5 * std::pow(dsp.state.rates.bandRelease, 100));
+    EXPECT_DOUBLE_EQ(ch.env[2], 0.25 * std::pow(dsp.state.rates.airRelease, 100));
 }
 
 TEST_F(BandProcessors, WithoutDriveHighIsTheTrimmedInput) {
-    dsp.drive = 0.0;
-    DSP::Channel ch;
+    dsp.state.smoothed[Smoothed::Drive] = 0.0;
+    Channel ch;
     for (int i = 0; i < 256; ++i) {
         const double x = std::sin(i * 0.3) * 0.7;
-        EXPECT_DOUBLE_EQ(dsp.high(ch, x), x * dsp.mainGain);
+        EXPECT_DOUBLE_EQ(dsp.high(ch, x), x * dsp.state.smoothed[Smoothed::MainGain]);
     }
 }
 
 TEST_F(BandProcessors, CartridgeDecidesWhetherTheLowBandsReachTheOutput) {
     // A 30 Hz tone lies wholly below the LOW corner.
     auto runWith = [&](double cartMix) {
-        dsp.cartMix = cartMix;
-        DSP::Channel ch;
+        dsp.state.smoothed[Smoothed::CartMix] = cartMix;
+        Channel ch;
         double deviation = 0.0;
         for (int i = 0; i < 48000; ++i) {
             const double x = 0.2 * std::sin(2.0 * M_PI * 30.0 * i / 48000.0);
-            const double y = dsp.high(ch, x) / dsp.mainGain;
+            const double y = dsp.high(ch, x) / dsp.state.smoothed[Smoothed::MainGain];
             if (i > 24000) deviation = std::max(deviation, std::fabs(y - x));
         }
         return deviation;
@@ -97,7 +96,7 @@ TEST_F(BandProcessors, CartridgeDecidesWhetherTheLowBandsReachTheOutput) {
 }
 
 TEST_F(BandProcessors, DcThroughMidDecaysToZero) {
-    DSP::Channel ch;
+    Channel ch;
     double y = 1.0;
     for (int i = 0; i < 48000 * 4; ++i) y = dsp.mid(ch, 0.5);
     EXPECT_LT(std::fabs(y), 1e-6);
@@ -105,12 +104,12 @@ TEST_F(BandProcessors, DcThroughMidDecaysToZero) {
 
 TEST_F(BandProcessors, CompressorSettlesAtHalfTheDetectorLevel) {
     // A loud steady tone: the reduction climbs to r/2 and stays there.
-    DSP::Channel ch;
+    Channel ch;
     for (int i = 0; i < 48000 * 2; ++i) dsp.mid(ch, 0.8 * std::sin(2.0 * M_PI * 5000.0 * i / 48000.0));
     const double settled = ch.grDb;
     EXPECT_GT(settled, 3.0);
     // From above: start high and let it release towards the same level.
-    DSP::Channel high = ch;
+    Channel high = ch;
     high.grDb = settled + 10.0;
     for (int i = 0; i < 48000 * 2; ++i) dsp.mid(high, 0.8 * std::sin(2.0 * M_PI * 5000.0 * (i + 96000) / 48000.0));
     EXPECT_NEAR(high.grDb, settled, 1.5);

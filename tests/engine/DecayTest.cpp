@@ -18,8 +18,8 @@ bool subnormal(double x) { return std::fpclassify(x) == FP_SUBNORMAL; }
 
 // Every value the engine carries from one block to the next.
 std::vector<double> carried(const DSP& dsp) {
-    std::vector<double> v{dsp.inPower, dsp.outPower, static_cast<double>(dsp.meterDb)};
-    for (const DSP::Channel& ch : dsp.channels) {
+    std::vector<double> v{dsp.state.inPower, dsp.state.outPower, static_cast<double>(dsp.state.meterDb)};
+    for (const Channel& ch : dsp.state.channels) {
         v.insert(v.end(), {ch.lowState[0], ch.lowState[1], ch.midState[0], ch.midState[1], ch.highState[0],
                            ch.highState[1], ch.shelfState, ch.grDb});
         v.insert(v.end(), std::begin(ch.env), std::end(ch.env));
@@ -40,9 +40,7 @@ Params heaviest() {
 TEST(Decay, IntoSilenceNeverGoesSubnormalAndEndsInZeros) {
     ASSERT_FALSE(zam::platform::flushToZeroEnabled());
     constexpr int kBlock = 512;
-    std::vector<kernel::Isa> kernels{kernel::Isa::Sse2};
-    if (kernel::avx2Supported()) kernels.push_back(kernel::Isa::Avx2);
-    for (const kernel::Isa isa : kernels)
+    for (const kernel::Isa isa : kernel::runnableIsas())
         for (const Params& params : {Params{}, heaviest()}) {
             SCOPED_TRACE(std::string(kernel::name(isa)) + (params.comp > 0.5f ? " heaviest" : " default"));
             DSP dsp(isa);

@@ -29,9 +29,7 @@ struct Engine {
 
 std::vector<Engine> engines() {
     std::vector<Engine> all;
-    std::vector<kernel::Isa> isas{kernel::Isa::Sse2};
-    if (kernel::avx2Supported()) isas.push_back(kernel::Isa::Avx2);
-    for (kernel::Isa isa : isas) {
+    for (kernel::Isa isa : kernel::runnableIsas()) {
         auto dsp = std::make_shared<DSP>(isa);
         dsp->prepare(kRate);
         all.push_back({kernel::name(isa),

@@ -76,25 +76,35 @@ Params presetParams(unsigned preset) {
     return unit.snapshot();
 }
 
-// Every block kernel this processor can run.
-std::vector<kernel::Isa> kernels() {
-    std::vector<kernel::Isa> all{kernel::Isa::Sse2};
-    if (kernel::avx2Supported()) all.push_back(kernel::Isa::Avx2);
-    return all;
-}
+// Every block kernel this build has and this processor can run.
+std::vector<kernel::Isa> kernels() { return kernel::runnableIsas(); }
 
 }  // namespace
 
 TEST(Kernels, EachCanBeChosenAndTheBaselineForced) {
-    EXPECT_EQ(DSP(kernel::Isa::Sse2).kernelIsa(), kernel::Isa::Sse2);
-    EXPECT_EQ(DSP(kernel::Isa::Avx2).kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    const kernel::Isa all[] = {kernel::Isa::Sse2, kernel::Isa::Avx2, kernel::Isa::Neon, kernel::Isa::Portable};
+    // Every build has its family's baseline and the portable kernel.
+    EXPECT_TRUE(kernel::supported(kernel::baselineIsa()));
+    EXPECT_TRUE(kernel::supported(kernel::Isa::Portable));
+    for (kernel::Isa isa : all)
+        EXPECT_EQ(DSP(isa).kernelIsa(), kernel::supported(isa) ? isa : kernel::baselineIsa()) << kernel::name(isa);
     EXPECT_EQ(DSP().kernelIsa(), kernel::bestIsa());
     const char* before = std::getenv("VELMORA_KERNEL");
     const std::string saved = before ? before : "";
-    setenv("VELMORA_KERNEL", "sse2", 1);
-    EXPECT_EQ(DSP().kernelIsa(), kernel::Isa::Sse2);
     unsetenv("VELMORA_KERNEL");
-    EXPECT_EQ(DSP().kernelIsa(), kernel::avx2Supported() ? kernel::Isa::Avx2 : kernel::Isa::Sse2);
+    const kernel::Isa best = DSP().kernelIsa();
+    EXPECT_TRUE(best == kernel::baselineIsa() || best == kernel::Isa::Avx2);
+    for (kernel::Isa isa : kernel::runnableIsas()) {
+        setenv("VELMORA_KERNEL", kernel::name(isa), 1);
+        EXPECT_EQ(DSP().kernelIsa(), isa) << kernel::name(isa);
+    }
+    // A kernel this build or processor lacks cannot be forced.
+    for (kernel::Isa isa : all) {
+        if (kernel::supported(isa)) continue;
+        setenv("VELMORA_KERNEL", kernel::name(isa), 1);
+        EXPECT_EQ(DSP().kernelIsa(), best) << kernel::name(isa);
+    }
+    unsetenv("VELMORA_KERNEL");
     if (before) setenv("VELMORA_KERNEL", saved.c_str(), 1);
 }
 
@@ -147,7 +157,7 @@ TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
                             << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                         worst = std::max({worst, std::fabs(double(la[i]) - lb[i]), std::fabs(double(ra[i]) - rb[i])});
                     }
-                    worstMeter = std::max(worstMeter, std::fabs(double(shipped.meterDb) - literal.meterDb));
+                    worstMeter = std::max(worstMeter, std::fabs(double(shipped.state.meterDb) - literal.state.meterDb));
                     ASSERT_LE(worst, 1e-6) << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                     ASSERT_LE(worstMeter, 0.001) << signal.name << " at " << fs << " Hz, preset " << preset;
                 }
@@ -173,9 +183,9 @@ TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
     shipped.process(in, outA, 1, 512, Params{});
     literal.process(in, outB, 1, 512, Params{});
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-6);
-    EXPECT_EQ(shipped.channels[1].lowState[0], 0.0);
-    EXPECT_EQ(shipped.channels[1].grDb, 0.0);
-    EXPECT_NEAR(shipped.channels[0].grDb, literal.channels[0].grDb, 1e-9);
+    EXPECT_EQ(shipped.state.channels[1].lowState[0], 0.0);
+    EXPECT_EQ(shipped.state.channels[1].grDb, 0.0);
+    EXPECT_NEAR(shipped.state.channels[0].grDb, literal.state.channels[0].grDb, 1e-9);
 }
 
 // Hosts may place the engine anywhere malloc would: its kernels must not assume more.

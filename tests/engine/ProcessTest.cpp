@@ -60,7 +60,7 @@ TEST(Process, PowerOffFromTheStartPassesTheInputExactly) {
         Stereo out = run(dsp, l, r, p);
         EXPECT_EQ(out.left, l);
         EXPECT_EQ(out.right, r);
-        EXPECT_EQ(dsp.meterDb, 0.0f);
+        EXPECT_EQ(dsp.state.meterDb, 0.0f);
     }
 }
 
@@ -124,14 +124,14 @@ TEST(Process, SplitCornersStopAtFortyFivePercentOfTheRate) {
     const std::vector<float> none(1, 0.0f);
     run(dsp, none, none, p);
     // The first block loads the targets, then one smoothing step moves towards the same value.
-    EXPECT_DOUBLE_EQ(dsp.highW, 9922.5 * M_PI / 22050.0);
-    EXPECT_DOUBLE_EQ(dsp.lowW, 120.0 * M_PI / 22050.0);
+    EXPECT_DOUBLE_EQ(dsp.state.smoothed[Smoothed::HighCorner], 9922.5 * M_PI / 22050.0);
+    EXPECT_DOUBLE_EQ(dsp.state.smoothed[Smoothed::LowCorner], 120.0 * M_PI / 22050.0);
     // The shelf corner is not limited.
     p.midFreq = 3;
     DSP shelf;
     shelf.prepare(22050.0);
     run(shelf, none, none, p);
-    EXPECT_DOUBLE_EQ(shelf.shelfG, 4755.711543077693 * (5000.0 / 3000.0) * (5000.0 / 3000.0) / 22050.0);
+    EXPECT_DOUBLE_EQ(shelf.state.smoothed[Smoothed::ShelfCorner], 4755.711543077693 * (5000.0 / 3000.0) * (5000.0 / 3000.0) / 22050.0);
 }
 
 TEST(Process, WithoutChannelsNothingIsWrittenButSmoothersAndMeterMove) {
@@ -139,8 +139,8 @@ TEST(Process, WithoutChannelsNothingIsWrittenButSmoothersAndMeterMove) {
     dsp.prepare(48000.0);
     const auto l = noise(4800, 5, 0.5f);
     run(dsp, l, l, Params{});
-    const double inBefore = dsp.inPower;
-    const double dryBefore = dsp.dryGain;
+    const double inBefore = dsp.state.inPower;
+    const double dryBefore = dsp.state.smoothed[Smoothed::DryGain];
     ASSERT_GT(inBefore, 0.0);
     Params p;
     p.dry = 0.0f;
@@ -149,8 +149,8 @@ TEST(Process, WithoutChannelsNothingIsWrittenButSmoothersAndMeterMove) {
     float* out[1] = {untouched.data()};
     dsp.process(in, out, 0, 256, p);
     EXPECT_EQ(untouched, std::vector<float>(256, 7.0f));
-    EXPECT_LT(dsp.dryGain, dryBefore);
-    EXPECT_LT(dsp.inPower, inBefore);
+    EXPECT_LT(dsp.state.smoothed[Smoothed::DryGain], dryBefore);
+    EXPECT_LT(dsp.state.inPower, inBefore);
 }
 
 TEST(Process, OnlyTheFirstTwoOfFourChannelsAreProcessed) {
@@ -197,12 +197,12 @@ TEST(Meter, ClampsBetweenMinusTwentyAndSix) {
     for (const Case& c : cases) {
         DSP dsp;
         dsp.prepare(48000.0);
-        dsp.inPower = c.in;
-        dsp.outPower = c.out;
+        dsp.state.inPower = c.in;
+        dsp.state.outPower = c.out;
         Params p;
         p.power = c.power;
         dsp.process(nullptr, nullptr, 0, 0, p);
-        EXPECT_FLOAT_EQ(dsp.meterDb, c.reading) << c.in << " " << c.out;
+        EXPECT_FLOAT_EQ(dsp.state.meterDb, c.reading) << c.in << " " << c.out;
     }
 }
 
@@ -210,12 +210,12 @@ TEST(Meter, LongSilenceZeroesTheAveragesAndTheReading) {
     DSP dsp;
     dsp.prepare(48000.0);
     run(dsp, noise(4800, 9, 0.5f), noise(4800, 10, 0.5f), Params{});
-    EXPECT_NE(dsp.meterDb, 0.0f);
+    EXPECT_NE(dsp.state.meterDb, 0.0f);
     const std::vector<float> silence(48000, 0.0f);
     for (int s = 0; s < 10; ++s) run(dsp, silence, silence, Params{});
-    EXPECT_EQ(dsp.inPower, 0.0);
-    EXPECT_EQ(dsp.outPower, 0.0);
-    EXPECT_EQ(dsp.meterDb, 0.0f);
+    EXPECT_EQ(dsp.state.inPower, 0.0);
+    EXPECT_EQ(dsp.state.outPower, 0.0);
+    EXPECT_EQ(dsp.state.meterDb, 0.0f);
 }
 
 TEST(Mix, DryFollowsASquareLawAndLevelScalesTheMix) {

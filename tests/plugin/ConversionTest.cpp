@@ -101,6 +101,6 @@ TEST(Lifecycle, ResetClearsTheMeterAndTheEngine) {
     EXPECT_NE(d.unit.values[kMeter].load(), 0.0f);
     d.unit.reset();
     EXPECT_EQ(d.unit.values[kMeter].load(), 0.0f);
-    EXPECT_TRUE(d.unit.dsp.first);
-    EXPECT_EQ(d.unit.dsp.inPower, 0.0);
+    EXPECT_TRUE(d.unit.dsp.state.first);
+    EXPECT_EQ(d.unit.dsp.state.inPower, 0.0);
 }

@@ -182,7 +182,7 @@ TEST(HostedPlugin, RenderedAudioIsTheEnginesOutputForEveryPreset) {
                 }
                 AudioUnitParameterValue meter = 0;
                 AudioUnitGetParameter(unit, kMeter, kAudioUnitScope_Global, 0, &meter);
-                EXPECT_EQ(meter, reference.meterDb);
+                EXPECT_EQ(meter, reference.meterReading());
                 ts.mSampleTime += block;
             }
         }

@@ -40,6 +40,28 @@ std::vector<std::string> environment(const RunOptions& options) {
     return env;
 }
 
+// The ELF machine field of a program file, or 0 for anything else (a script, a missing file).
+int elfMachine(const std::string& path) {
+    unsigned char header[20] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, "\x7f" "ELF", 4) != 0) return 0;
+    return header[18] | header[19] << 8;
+}
+
+// In a cross build the tests run under an emulator, and so must the programs of the build they
+// start (the kernel cannot run them): those of this test's own machine go through it; the
+// host's tools run as they are.
+std::vector<std::string> commandLine(const std::vector<std::string>& argv) {
+#ifdef VELMORA_TARGET_EMULATOR
+    if (elfMachine(argv[0]) != 0 && elfMachine(argv[0]) == elfMachine("/proc/self/exe")) {
+        std::vector<std::string> emulated{VELMORA_TARGET_EMULATOR};
+        emulated.insert(emulated.end(), argv.begin(), argv.end());
+        return emulated;
+    }
+#endif
+    return argv;
+}
+
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
     for (std::string& s : strings) p.push_back(s.data());
@@ -59,7 +81,7 @@ StartedProgram start(const std::vector<std::string>& argvIn, const RunOptions& o
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv = argvIn, env = environment(options);
+    std::vector<std::string> argv = commandLine(argvIn), env = environment(options);
     auto argp = pointers(argv), envp = pointers(env);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data());
