@@ -40,6 +40,10 @@ std::vector<std::string> environment(const RunOptions& options) {
     return env;
 }
 
+// In a cross build the tests run under an emulator, and so must the programs of the build they
+// start (the kernel cannot run them): those of this test's own machine go through it; the
+// host's tools run as they are.
+#ifdef VELMORA_TARGET_EMULATOR
 // The ELF machine field of a program file, or 0 for anything else (a script, a missing file).
 int elfMachine(const std::string& path) {
     unsigned char header[20] = {};
@@ -48,19 +52,17 @@ int elfMachine(const std::string& path) {
     return header[18] | header[19] << 8;
 }
 
-// In a cross build the tests run under an emulator, and so must the programs of the build they
-// start (the kernel cannot run them): those of this test's own machine go through it; the
-// host's tools run as they are.
 std::vector<std::string> commandLine(const std::vector<std::string>& argv) {
-#ifdef VELMORA_TARGET_EMULATOR
     if (elfMachine(argv[0]) != 0 && elfMachine(argv[0]) == elfMachine("/proc/self/exe")) {
         std::vector<std::string> emulated{VELMORA_TARGET_EMULATOR};
         emulated.insert(emulated.end(), argv.begin(), argv.end());
         return emulated;
     }
-#endif
     return argv;
 }
+#else
+const std::vector<std::string>& commandLine(const std::vector<std::string>& argv) { return argv; }
+#endif
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
