@@ -63,9 +63,10 @@ compile() {
 
 # Tests that cannot run under emulation: each drives an x86-64 host program (lv2apply, jalv,
 # Ardour) that would have to load the arm64 plug-in, or starts an arm64 program by itself
-# without the test support's emulator (the product view tests start the command line, the
-# bundle fonts test a copy of itself).
-not_emulated='^(lv2_jalv|lv2_jalv_qt|lv2_installed|daw_ardour|daw_ardour_gui)$|Lv2Apply\.|^ProductViewTest\.|^ProductIdleTest\.'
+# without the test support's emulator (the product view tests and the manual-page check start
+# the command line, the moved-bundle check lv2ls and lv2apply, the bundle fonts test a copy of
+# itself).
+not_emulated='^(lv2_jalv|lv2_jalv_qt|lv2_installed|lv2_bundle_alone|host_manual_page|daw_ardour|daw_ardour_gui)$|Lv2Apply\.|^ProductViewTest\.|^ProductIdleTest\.'
 not_emulated+='|^BundleResources\.RegistersTheFontsOfItsResourceFolderOnce$'
 
 run_tests() {
