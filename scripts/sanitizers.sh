@@ -95,7 +95,7 @@ tsan() {
   TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests velmora
   "$dir/tests/stress/stress_tests"
   # A batch of the command line: units opened, rendering and closing on four threads at once.
-  local work
+  local work name
   work=$(mktemp -d)
   "$dir/host/velmora" process --demo "$work/a.wav" --quiet
   for name in b c d e; do cp "$work/a.wav" "$work/$name.wav"; done
