@@ -9,20 +9,17 @@ namespace {
 
 constexpr Isa kAll[] = {Isa::Sse2, Isa::Avx2, Isa::Neon, Isa::Portable};
 
-bool built(Isa isa) {
+// The block function each instruction set has in this build, or null where it was not built.
+BlockFn builtBlock(Isa isa) {
     switch (isa) {
 #if defined(__x86_64__)
-        case Isa::Sse2:
-        case Isa::Avx2:
-            return true;
+        case Isa::Sse2: return processBlockSse2;
+        case Isa::Avx2: return processBlockAvx2;
 #elif defined(__aarch64__)
-        case Isa::Neon:
-            return true;
+        case Isa::Neon: return processBlockNeon;
 #endif
-        case Isa::Portable:
-            return true;
-        default:
-            return false;
+        case Isa::Portable: return processBlockPortable;
+        default: return nullptr;
     }
 }
 
@@ -37,7 +34,7 @@ bool avx2Supported() {
 
 }  // namespace
 
-bool supported(Isa isa) { return built(isa) && (isa != Isa::Avx2 || avx2Supported()); }
+bool supported(Isa isa) { return builtBlock(isa) != nullptr && (isa != Isa::Avx2 || avx2Supported()); }
 
 std::vector<Isa> runnableIsas() {
     std::vector<Isa> all{baselineIsa()};
@@ -63,21 +60,7 @@ Isa bestIsa() {
     return supported(Isa::Avx2) ? Isa::Avx2 : baselineIsa();
 }
 
-BlockFn blockFor(Isa isa) {
-    switch (supported(isa) ? isa : baselineIsa()) {
-#if defined(__x86_64__)
-        case Isa::Sse2:
-            return processBlockSse2;
-        case Isa::Avx2:
-            return processBlockAvx2;
-#elif defined(__aarch64__)
-        case Isa::Neon:
-            return processBlockNeon;
-#endif
-        default:
-            return processBlockPortable;
-    }
-}
+BlockFn blockFor(Isa isa) { return builtBlock(supported(isa) ? isa : baselineIsa()); }
 
 const char* name(Isa isa) {
     switch (isa) {
