@@ -58,8 +58,8 @@ PangoFontDescription* describe(Face face, double size) {
 
 }  // namespace
 
-void drawText(cairo_t* cr, const std::string& s, double x, double y, double size, Face face, Rgb color,
-              double alpha, double kern, Align align) {
+void drawText(cairo_t* cr, const std::string& s, double x, double y, double size, Face face, Rgb color, double alpha,
+              double kern, Align align) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);

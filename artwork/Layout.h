@@ -49,8 +49,11 @@ struct Placement {
 constexpr Placement knobPiece(int row) {
     const panel::KnobRow& k = panel::kKnobs[row];
     const double r = k.size().body;
-    return {k.trim ? Piece::Trim : Piece::Knob, parameter(k.param).name,
-            {k.center.x - r, k.center.y - r, 2 * r, 2 * r}, Light::None, row};
+    return {k.trim ? Piece::Trim : Piece::Knob,
+            parameter(k.param).name,
+            {k.center.x - r, k.center.y - r, 2 * r, 2 * r},
+            Light::None,
+            row};
 }
 
 constexpr Placement kPieces[] = {
@@ -90,7 +93,7 @@ constexpr Rect kMidPart = fromPanel(panel::kMidPart);
 
 // What the meter prints at its labelled marks (panel::kMeterMarkDb), and its unlabelled ticks.
 constexpr const char* kMeterLabels[panel::kMeterMarkCount] = {"\u221220", "\u221210", "\u22126", "\u22123",
-                                                              "0",         "+3",        "+6"};
+                                                              "0",        "+3",       "+6"};
 constexpr double kMeterMinorMarks[] = {-15, -8, -5, -4, -2, -1, 1, 2, 4, 5};
 
 // A knob's printed scale: labels spread evenly over the knob's arc, and its unit below.
@@ -123,14 +126,14 @@ static_assert(scalesFollowKnobs(), "kScales must list the knobs in the order of 
 
 // Radii of a knob's parts as fractions of its body radius.
 struct KnobShape {
-    double cap;         // top of the cap
-    double innerFrom;   // kind 1: pointer line on the cap
+    double cap;        // top of the cap
+    double innerFrom;  // kind 1: pointer line on the cap
     double innerTo;
-    double outerFrom;   // kind 2: index mark on the skirt
+    double outerFrom;  // kind 2: index mark on the skirt
     double outerTo;
-    double tickFrom;    // printed ticks on the plate
+    double tickFrom;  // printed ticks on the plate
     double tickTo;
-    double labelAt;     // centre radius of the scale labels
+    double labelAt;  // centre radius of the scale labels
 };
 constexpr KnobShape kMainShape{0.70, 0.16, 0.64, 0.77, 0.93, 1.10, 1.22, 1.39};
 constexpr KnobShape kTrimShape{0.68, 0.18, 0.62, 0.76, 0.94, 1.12, 1.28, 1.50};

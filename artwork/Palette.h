@@ -8,9 +8,7 @@ struct Rgb {
     double r, g, b;
 };
 
-constexpr Rgb hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
+constexpr Rgb hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
 
 constexpr Rgb kSilk = hex(0xE9DFC6);
 constexpr Rgb kAmber = hex(0xF0B04A);

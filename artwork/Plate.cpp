@@ -15,13 +15,13 @@ namespace {
 
 bool isLit(Light light, const LitState& s) {
     switch (light) {
-        case Light::Meter: return s.meter;
-        case Light::Power: return s.power;
-        case Light::High: return s.high;
-        case Light::Mid: return s.mid;
-        case Light::TypeA: return s.typeA;
-        case Light::Stressor: return s.stressor;
-        case Light::None: return false;
+    case Light::Meter: return s.meter;
+    case Light::Power: return s.power;
+    case Light::High: return s.high;
+    case Light::Mid: return s.mid;
+    case Light::TypeA: return s.typeA;
+    case Light::Stressor: return s.stressor;
+    case Light::None: return false;
     }
     return false;
 }
@@ -30,11 +30,11 @@ bool isLit(Light light, const LitState& s) {
 Rect partFor(Light light, const Rect& pieceRect) {
     auto panel = [](Rect r) { return Rect{r.x, r.y + kPlateTop, r.w, r.h}; };
     switch (light) {
-        case Light::Meter: return panel(kMeterPart);
-        case Light::Power: return panel(kPowerPart);
-        case Light::High: return panel(kHighPart);
-        case Light::Mid: return panel(kMidPart);
-        default: return pieceRect;
+    case Light::Meter: return panel(kMeterPart);
+    case Light::Power: return panel(kPowerPart);
+    case Light::High: return panel(kHighPart);
+    case Light::Mid: return panel(kMidPart);
+    default: return pieceRect;
     }
 }
 
@@ -86,24 +86,24 @@ void drawPieces(cairo_t* cr, const LitState& lit, Rect area) {
             cairo_clip(cr);
         }
         switch (p.piece) {
-            case Piece::MeterWindow: drawMeter(cr, p.rect, on); break;
-            case Piece::Switch: drawSwitch(cr, p.rect, p.label, on); break;
-            case Piece::Cartridge: drawCartridge(cr, p.rect, p.label, lit.cartridgesEnabled); break;
-            case Piece::Lamp: drawLamp(cr, p.rect, on); break;
-            case Piece::Knob:
-            case Piece::Trim: drawKnobPiece(cr, p); break;
-            case Piece::Caption:
-                if (p.rect.y > area.y && p.rect.y < area.y + area.h) {
-                    if (!std::strcmp(p.label, "VELMORA"))
-                        drawText(cr, p.label, p.rect.x, p.rect.y, p.rect.h, Face::CaptionBold, kSilk, 0.9, 7);
-                    else
-                        drawText(cr, p.label, p.rect.x, p.rect.y, p.rect.h, Face::Caption, kSilk, 0.8, 2.2);
-                }
-                break;
-            case Piece::Screw:
-                if (p.rect.y > area.y && p.rect.y < area.y + area.h)
-                    drawScrew(cr, p.rect.x, p.rect.y, p.rect.w, std::fmod(p.rect.x * 7 + p.rect.y * 3, 90.0));
-                break;
+        case Piece::MeterWindow: drawMeter(cr, p.rect, on); break;
+        case Piece::Switch: drawSwitch(cr, p.rect, p.label, on); break;
+        case Piece::Cartridge: drawCartridge(cr, p.rect, p.label, lit.cartridgesEnabled); break;
+        case Piece::Lamp: drawLamp(cr, p.rect, on); break;
+        case Piece::Knob:
+        case Piece::Trim: drawKnobPiece(cr, p); break;
+        case Piece::Caption:
+            if (p.rect.y > area.y && p.rect.y < area.y + area.h) {
+                if (!std::strcmp(p.label, "VELMORA"))
+                    drawText(cr, p.label, p.rect.x, p.rect.y, p.rect.h, Face::CaptionBold, kSilk, 0.9, 7);
+                else
+                    drawText(cr, p.label, p.rect.x, p.rect.y, p.rect.h, Face::Caption, kSilk, 0.8, 2.2);
+            }
+            break;
+        case Piece::Screw:
+            if (p.rect.y > area.y && p.rect.y < area.y + area.h)
+                drawScrew(cr, p.rect.x, p.rect.y, p.rect.w, std::fmod(p.rect.x * 7 + p.rect.y * 3, 90.0));
+            break;
         }
         cairo_restore(cr);
     }

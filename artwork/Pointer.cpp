@@ -30,8 +30,8 @@ PointerArt makePointer(int n, double radius, const KnobShape& shape, Rgb colour,
             if (kind == 0) continue;
             // The print takes the light of the surface it sits on.
             const double x = dx / kPixelsPerPoint, y = dyDown / kPixelsPerPoint;
-            const double light = kind == 1 ? 0.80 + 0.22 * capLight(x, y, radius * shape.cap)
-                                           : 0.58 + 0.50 * skirtLight(x, y, ridges);
+            const double light =
+                kind == 1 ? 0.80 + 0.22 * capLight(x, y, radius * shape.cap) : 0.58 + 0.50 * skirtLight(x, y, ridges);
             auto ch = [&](double v) { return uint8_t(std::clamp(v * light * 255.0 + 0.5, 0.0, 255.0)); };
             art.rgba[4 * i] = ch(colour.r);
             art.rgba[4 * i + 1] = ch(colour.g);

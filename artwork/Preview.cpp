@@ -76,8 +76,10 @@ std::vector<float> parseAngles(const char* s) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.png [--resources DIR] [--scale S] [--power 0|1] [--mid 0|1] "
-                             "[--stressor 0|1] [--meter dB] [--angles a,b,...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUT.png [--resources DIR] [--scale S] [--power 0|1] [--mid 0|1] "
+                     "[--stressor 0|1] [--meter dB] [--angles a,b,...]\n",
+                     argv[0]);
         return 2;
     }
     std::string out = argv[1], dir = VELMORA_RESOURCES_DIR;
@@ -87,20 +89,27 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         const char* v = argv[i + 1];
-        if (opt == "--resources") dir = v;
-        else if (opt == "--scale") scale = std::atof(v);
-        else if (opt == "--power") power = std::atoi(v) != 0;
-        else if (opt == "--mid") mid = std::atoi(v) != 0;
-        else if (opt == "--stressor") stressor = std::atoi(v) != 0;
-        else if (opt == "--meter") meter = std::atof(v);
-        else if (opt == "--angles") angles = parseAngles(v), explicitAngles = true;
+        if (opt == "--resources")
+            dir = v;
+        else if (opt == "--scale")
+            scale = std::atof(v);
+        else if (opt == "--power")
+            power = std::atoi(v) != 0;
+        else if (opt == "--mid")
+            mid = std::atoi(v) != 0;
+        else if (opt == "--stressor")
+            stressor = std::atoi(v) != 0;
+        else if (opt == "--meter")
+            meter = std::atof(v);
+        else if (opt == "--angles")
+            angles = parseAngles(v), explicitAngles = true;
     }
 
     cairo_surface_t* plates[3] = {loadPng(dir + "/plate1.png"), loadPng(dir + "/plate2.png"),
                                   loadPng(dir + "/plate3.png")};
     cairo_surface_t* drawer = loadPng(dir + "/drawer.png");
-    cairo_surface_t* target =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(panel::kWidth * scale), int((kDrawer.y + kDrawer.h) * scale));
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(panel::kWidth * scale),
+                                                         int((kDrawer.y + kDrawer.h) * scale));
     cairo_t* cr = cairo_create(target);
     cairo_scale(cr, scale, scale);
 
@@ -135,7 +144,8 @@ int main(int argc, char** argv) {
     if (drawer) {
         cairo_save(cr);
         cairo_translate(cr, 0, kDrawer.y);
-        cairo_scale(cr, kDrawer.w / cairo_image_surface_get_width(drawer), kDrawer.h / cairo_image_surface_get_height(drawer));
+        cairo_scale(cr, kDrawer.w / cairo_image_surface_get_width(drawer),
+                    kDrawer.h / cairo_image_surface_get_height(drawer));
         cairo_set_source_surface(cr, drawer, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -176,8 +186,10 @@ int main(int argc, char** argv) {
     cairo_line_to(cr, x + 1.6, panel::kNeedleBottom);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.7);
-    if (power) cairo_set_source_rgb(cr, 200 / 255.0, 34 / 255.0, 28 / 255.0);
-    else cairo_set_source_rgb(cr, 110 / 255.0, 21 / 255.0, 18 / 255.0);
+    if (power)
+        cairo_set_source_rgb(cr, 200 / 255.0, 34 / 255.0, 28 / 255.0);
+    else
+        cairo_set_source_rgb(cr, 110 / 255.0, 21 / 255.0, 18 / 255.0);
     cairo_move_to(cr, x, panel::kNeedleTop);
     cairo_line_to(cr, x, panel::kNeedleBottom);
     cairo_stroke(cr);

@@ -67,11 +67,10 @@ void processBlocks(benchmark::State& state, Engine dsp, double rate, velmora::Pa
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
     // realtime_x: seconds of audio per second of processing; time_per_frame: per stereo frame.
-    state.counters["realtime_x"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlock / rate, benchmark::Counter::kIsRate);
-    state.counters["time_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlock,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / rate, benchmark::Counter::kIsRate);
+    state.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The shipped engine as a plug-in gets it, the same with the baseline kernel forced, and the
@@ -88,7 +87,7 @@ void literal(benchmark::State& state, double rate, const velmora::Params& params
 
 // The console output, and after it each setting's shipped/literal ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -112,14 +111,15 @@ public:
         std::printf("%-14s %9s %9s %9s %8s %8s %10s %10s\n", "setting", "shipped", "baseline", "literal", "ratio",
                     "baseline", "shipped_rt", "literal_rt");
         for (const auto& [setting, engines] : table) {
-            const Figures s = find(engines, "shipped"), b = find(engines, "shipped_baseline"), l = find(engines, "literal");
+            const Figures s = find(engines, "shipped"), b = find(engines, "shipped_baseline"),
+                          l = find(engines, "literal");
             std::printf("%-14s %7.2fns %7.2fns %7.2fns %7.2fx %7.2fx %9.0fx %9.0fx\n", setting.c_str(), s.nsPerFrame,
                         b.nsPerFrame, l.nsPerFrame, l.nsPerFrame / s.nsPerFrame, l.nsPerFrame / b.nsPerFrame,
                         s.realtime, l.realtime);
         }
     }
 
-private:
+  private:
     struct Figures {
         double nsPerFrame = 0.0, realtime = 0.0;
     };
@@ -132,8 +132,8 @@ private:
 
 }  // namespace
 
-#define VELMORA_SETTING(name, rate, params, load)              \
-    BENCHMARK_CAPTURE(shipped, name, rate, params, load);      \
+#define VELMORA_SETTING(name, rate, params, load)                  \
+    BENCHMARK_CAPTURE(shipped, name, rate, params, load);          \
     BENCHMARK_CAPTURE(shipped_baseline, name, rate, params, load); \
     BENCHMARK_CAPTURE(literal, name, rate, params, load)
 

@@ -84,8 +84,8 @@ void BM_Frame(benchmark::State& state) {
     pc->scale = scale;
     pc->backing = backing;
     const double k = scale * backing;
-    cairo_surface_t* target = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(1200.0 * k)), static_cast<int>(std::ceil(536.0 * k)));
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(1200.0 * k)),
+                                                         static_cast<int>(std::ceil(536.0 * k)));
     cairo_t* cr = cairo_create(target);
     ContextScope current(cr);
     pc->drawFrame();  // the first frame renders the static layer

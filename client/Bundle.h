@@ -10,7 +10,7 @@ namespace client {
 // A plug-in bundle opened as a host opens it: its Info.plist names the component and the
 // factory function, the executable is loaded with dlopen.
 class Bundle {
-public:
+  public:
     // Opens the bundle folder at `path`. Throws std::runtime_error on failure.
     static Bundle open(const std::string& path);
 
@@ -23,7 +23,7 @@ public:
     const AudioComponentDescription& description() const { return desc_; }
     AudioComponentFactoryFunction factory() const { return factory_; }
 
-private:
+  private:
     Bundle() = default;
     std::string path_;
     std::string name_;

@@ -63,8 +63,8 @@ DemoSignal makeDemoSignal(double fs, double seconds) {
         leadPhase += noteHz(lead[(beatIndex / 2) % 4]) / fs;
         leadPhase -= std::floor(leadPhase);
         const double p = kTwoPi * leadPhase;
-        const double bright = (std::sin(p) + std::sin(3 * p) / 3 + std::sin(5 * p) / 5) *
-                              (0.5 + 0.5 * std::sin(kTwoPi * 0.25 * t));
+        const double bright =
+            (std::sin(p) + std::sin(3 * p) / 3 + std::sin(5 * p) / 5) * (0.5 + 0.5 * std::sin(kTwoPi * 0.25 * t));
 
         const double centre = 0.45 * kick + 0.3 * bass;
         out.left[i] = static_cast<float>(centre + 0.22 * snare + 0.12 * bright);

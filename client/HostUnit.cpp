@@ -63,22 +63,20 @@ void HostUnit::setStreamFormats(double sampleRate, UInt32 channels) {
 }
 
 void HostUnit::setMaximumFrames(UInt32 frames) {
-    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
-                               &frames, sizeof frames),
+    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames,
+                               sizeof frames),
           "setting the maximum frames per slice");
 }
 
 void HostUnit::setRenderCallback(AURenderCallback proc, void* refCon) {
     AURenderCallbackStruct cb{proc, refCon};
-    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb,
-                               sizeof cb),
+    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb, sizeof cb),
           "setting the render callback");
 }
 
 void HostUnit::setBypass(bool on) {
     const UInt32 value = on ? 1 : 0;
-    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value,
-                               sizeof value),
+    check(AudioUnitSetProperty(unit_, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value, sizeof value),
           "setting bypass");
 }
 
@@ -103,14 +101,13 @@ float HostUnit::parameter(AudioUnitParameterID id) const {
 
 std::vector<ParameterDescription> HostUnit::parameters() const {
     UInt32 size = 0;
-    check(AudioUnitGetPropertyInfo(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
-                                   nullptr),
+    check(AudioUnitGetPropertyInfo(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size, nullptr),
           "ParameterList");
     std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
     if (!ids.empty())
-        check(AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, ids.data(),
-                                   &size),
-              "ParameterList");
+        check(
+            AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, ids.data(), &size),
+            "ParameterList");
     std::vector<ParameterDescription> out;
     for (AudioUnitParameterID id : ids) {
         ParameterDescription d;
@@ -122,8 +119,8 @@ std::vector<ParameterDescription> HostUnit::parameters() const {
         d.name = d.info.cfNameString ? cfText(d.info.cfNameString) : std::string(d.info.name);
         CFArrayRef names = nullptr;
         UInt32 namesSize = sizeof names;
-        if (AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id,
-                                 &names, &namesSize) == noErr &&
+        if (AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, &names,
+                                 &namesSize) == noErr &&
             names) {
             for (CFIndex i = 0; i < CFArrayGetCount(names); ++i)
                 d.valueNames.push_back(cfText(static_cast<CFStringRef>(CFArrayGetValueAtIndex(names, i))));
@@ -137,8 +134,8 @@ std::vector<ParameterDescription> HostUnit::parameters() const {
 std::vector<std::string> HostUnit::presetNames() const {
     CFArrayRef presets = nullptr;
     UInt32 size = sizeof presets;
-    if (AudioUnitGetProperty(unit_, kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, &presets,
-                             &size) != noErr ||
+    if (AudioUnitGetProperty(unit_, kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, &presets, &size) !=
+            noErr ||
         !presets)
         return {};
     std::vector<std::string> names;

@@ -19,7 +19,7 @@ struct ParameterDescription {
 // One instance of the bundle's unit, opened through its factory and driven only through
 // the selector functions. Closed when destroyed.
 class HostUnit {
-public:
+  public:
     explicit HostUnit(const Bundle& bundle);
     ~HostUnit();
     HostUnit(const HostUnit&) = delete;
@@ -42,7 +42,7 @@ public:
     std::vector<ParameterDescription> parameters() const;
     std::vector<std::string> presetNames() const;
 
-private:
+  private:
     AudioUnit unit_ = nullptr;
     AudioComponentDescription desc_{};
 };

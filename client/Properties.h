@@ -6,8 +6,7 @@ namespace client {
 
 // Typed property access: the size is the record's own, as a host passes it.
 template <class T>
-OSStatus getProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     T& out) {
+OSStatus getProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, T& out) {
     UInt32 size = sizeof out;
     return AudioUnitGetProperty(unit, id, scope, element, &out, &size);
 }

@@ -80,7 +80,8 @@ void RealTimePlayer::run(AudioUnit unit) {
         rewound = false;
         for (unsigned i = 0; i < got; ++i)
             for (int c = 0; c < channels_; ++c)
-                pull.planar[c][i] = interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
+                pull.planar[c][i] =
+                    interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
         if (list.render(unit, timeStamp, channels_, got) != noErr) return;
         rendered_ += got;
         due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(got) / sampleRate_));

@@ -11,7 +11,7 @@ namespace client {
 // Where the player's audio comes from: mono or stereo, read in interleaved float blocks on the
 // player's thread.
 class PlayerSource {
-public:
+  public:
     virtual ~PlayerSource() = default;
     virtual int channels() const = 0;
     virtual int sampleRate() const = 0;
@@ -25,9 +25,9 @@ public:
 // block waits until it is due), over and over, with nowhere to play to: what an audio
 // device's thread would do, so the editor sees the unit running.
 class RealTimePlayer {
-public:
+  public:
     RealTimePlayer(std::unique_ptr<PlayerSource> source, unsigned block);  // throws std::runtime_error
-    ~RealTimePlayer();  // stops and joins
+    ~RealTimePlayer();                                                     // stops and joins
     RealTimePlayer(const RealTimePlayer&) = delete;
     RealTimePlayer& operator=(const RealTimePlayer&) = delete;
 
@@ -38,7 +38,7 @@ public:
     void stop();
     long long framesRendered() const { return rendered_.load(); }
 
-private:
+  private:
     void run(AudioUnit unit);
     struct Pull;
 

@@ -17,7 +17,8 @@ struct UnitBuffers {
         count = static_cast<UInt32>(channels);
         for (int c = 0; c < channels; ++c) buffers[c] = AudioBuffer{1, frames * 4u, nullptr};
         AudioUnitRenderActionFlags flags = 0;
-        const OSStatus status = AudioUnitRender(unit, &flags, &time, 0, frames, reinterpret_cast<AudioBufferList*>(this));
+        const OSStatus status =
+            AudioUnitRender(unit, &flags, &time, 0, frames, reinterpret_cast<AudioBufferList*>(this));
         if (status == noErr) time.mSampleTime += frames;
         return status;
     }

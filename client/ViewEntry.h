@@ -11,7 +11,7 @@ namespace client {
 // bundle and the view-factory class; the bundle's executable is loaded and the functions are
 // looked up under the class name. Throws std::runtime_error when any step fails.
 class ViewEntry {
-public:
+  public:
     explicit ViewEntry(AudioUnit unit);
     ~ViewEntry();
     ViewEntry(const ViewEntry&) = delete;
@@ -28,7 +28,7 @@ public:
     ZamViewSetResizeHookFn setResizeHook = nullptr;
     ZamViewDestroyFn destroy = nullptr;
 
-private:
+  private:
     void* symbol(const char* suffix);
     std::string className_;
     std::string executable_;

@@ -8,7 +8,7 @@ struct Channel {
     double midState[2] = {};
     double highState[2] = {};
     double shelfState = 0.0;
-    double env[4] = {};             // reduction fraction per band, 0..1
+    double env[4] = {};  // reduction fraction per band, 0..1
     // subsonic2, subsonic1, topCut, emphasis, detectorHp; the four first-order sections
     // keep their state in [k][0] ([k][1] stays 0).
     double filterState[5][2] = {};

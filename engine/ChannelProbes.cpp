@@ -25,16 +25,16 @@ P frameValue(const EngineState& state, Smoothed s) { return P(kernel::frameValue
 double DSP::high(Channel& ch, double x) {
     const Rates& r = state.rates;
     staged::SplitState<Lanes> s{P(ch.lowState[0]), P(ch.lowState[1]),  P(ch.midState[0]),
-                               P(ch.midState[1]), P(ch.highState[0]), P(ch.highState[1])};
+                                P(ch.midState[1]), P(ch.highState[0]), P(ch.highState[1])};
     alignas(16) double bands[8];
     staged::split(P(x), s, frameValue(state, Smoothed::LowCorner), frameValue(state, Smoothed::MidCorner),
                   frameValue(state, Smoothed::HighCorner), bands);
     const Q drive(state.smoothed[Smoothed::Drive]);
     Q y12, y34;
-    const Q e12 = staged::reduce(Q::join(P(ch.env[0]), P(ch.env[1])), bands, drive, Q(r.bandAttack),
-                                 Q(r.bandRelease), y12);
-    const Q e34 = staged::reduce(Q::join(P(ch.env[2]), P(ch.env[3])), bands + 4, drive, Q(r.airAttack),
-                                 Q(r.airRelease), y34);
+    const Q e12 =
+        staged::reduce(Q::join(P(ch.env[0]), P(ch.env[1])), bands, drive, Q(r.bandAttack), Q(r.bandRelease), y12);
+    const Q e34 =
+        staged::reduce(Q::join(P(ch.env[2]), P(ch.env[3])), bands + 4, drive, Q(r.airAttack), Q(r.airRelease), y34);
     const P h = staged::highOutput(staged::softLimit(y12), staged::softLimit(y34), P(x),
                                    frameValue(state, Smoothed::CartMix), frameValue(state, Smoothed::MainGain));
     ch.lowState[0] = lane0(s.low0), ch.lowState[1] = lane0(s.low1);
@@ -48,8 +48,8 @@ double DSP::high(Channel& ch, double x) {
 double DSP::mid(Channel& ch, double x) {
     const Rates& r = state.rates;
     staged::MidState<Lanes> s{P(ch.shelfState),        P(ch.filterState[0][0]), P(ch.filterState[0][1]),
-                             P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
-                             P(ch.filterState[4][0])};
+                              P(ch.filterState[1][0]), P(ch.filterState[2][0]), P(ch.filterState[3][0]),
+                              P(ch.filterState[4][0])};
     P detector;
     const P out = staged::midFilters(P(x), s, constants, frameValue(state, Smoothed::ShelfCorner), detector);
     const P level = staged::detectorLevel(Q::join(detector, detector)).lo();

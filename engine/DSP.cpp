@@ -10,8 +10,7 @@ namespace velmora {
 DSP::DSP() : DSP(kernel::bestIsa()) {}
 
 DSP::DSP(kernel::Isa wanted)
-    : isa(kernel::supported(wanted) ? wanted : kernel::baselineIsa()),
-      block(kernel::blockFor(isa)) {}
+    : isa(kernel::supported(wanted) ? wanted : kernel::baselineIsa()), block(kernel::blockFor(isa)) {}
 
 namespace {
 
@@ -104,8 +103,7 @@ void storeLane(const kernel::State& s, int lane, Channel& c) {
 
 }  // namespace
 
-void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames,
-                   const SmoothedValues& targets) {
+void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames, const SmoothedValues& targets) {
     kernel::State s = blockState(state);
     const float* inR = stereo ? in[1] : nullptr;
     float* outR = stereo ? out[1] : nullptr;
@@ -134,8 +132,7 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
     state.outPower = s.power[1];
 }
 
-void DSP::process(const float* const* in, float* const* out, int channelCount, int frames,
-                  const Params& params) {
+void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params) {
     const SmoothedValues targets = state.beginBlock(params);
     if (frames > 0 && channelCount >= 1)
         runBlock(in, out, channelCount >= 2, frames, targets);

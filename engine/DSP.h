@@ -12,7 +12,7 @@ namespace velmora {
 // runs a block kernel (StagedKernel.h) built for the x86-64 baseline and AVX2 + FMA, for
 // AArch64's NEON, and portably for any processor.
 class DSP {
-public:
+  public:
     // The block kernel for the fastest instruction set this processor has (see
     // kernel::bestIsa), or for `isa` when the processor supports it and the baseline otherwise.
     DSP();
@@ -21,8 +21,7 @@ public:
 
     void prepare(double sampleRate);
     // In place or out of place: each sample is read before its output is written.
-    void process(const float* const* in, float* const* out, int channels, int frames,
-                 const Params& params);
+    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params);
     void clearRunningState() { state.clearRunningState(); }
     float meterReading() const { return state.meterDb; }
 
@@ -33,9 +32,8 @@ public:
 
     EngineState state;
 
-private:
-    void runBlock(const float* const* in, float* const* out, bool stereo, int frames,
-                  const SmoothedValues& targets);
+  private:
+    void runBlock(const float* const* in, float* const* out, bool stereo, int frames, const SmoothedValues& targets);
 
     kernel::Isa isa;
     kernel::BlockFn block;

@@ -22,7 +22,7 @@ Rates ratesAt(double sampleRate);
 struct EngineState {
     Rates rates;
     Channel channels[2];
-    SmoothedValues smoothed;  // advanced once per frame towards the block's targets
+    SmoothedValues smoothed;               // advanced once per frame towards the block's targets
     double inPower = 0.0, outPower = 0.0;  // the meter's averages
     float meterDb = 0.0f;
     bool first = true;  // the next block loads its targets outright

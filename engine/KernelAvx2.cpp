@@ -5,8 +5,8 @@
 
 namespace velmora::kernel {
 
-void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames) {
+void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames) {
     avx2::processBlock<lanes::Avx2>(s, k, f, inL, inR, outL, outR, frames);
 }
 

@@ -4,8 +4,8 @@
 
 namespace velmora::kernel {
 
-void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames) {
+void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames) {
     neon::processBlock<lanes::Neon>(s, k, f, inL, inR, outL, outR, frames);
 }
 

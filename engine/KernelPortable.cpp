@@ -5,8 +5,8 @@
 
 namespace velmora::kernel {
 
-void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                          const float* inR, float* outL, float* outR, int frames) {
+void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                          float* outL, float* outR, int frames) {
     portable::processBlock<lanes::Portable>(s, k, f, inL, inR, outL, outR, frames);
 }
 

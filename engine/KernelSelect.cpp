@@ -13,13 +13,13 @@ constexpr Isa kAll[] = {Isa::Sse2, Isa::Avx2, Isa::Neon, Isa::Portable};
 BlockFn builtBlock(Isa isa) {
     switch (isa) {
 #if defined(__x86_64__)
-        case Isa::Sse2: return processBlockSse2;
-        case Isa::Avx2: return processBlockAvx2;
+    case Isa::Sse2: return processBlockSse2;
+    case Isa::Avx2: return processBlockAvx2;
 #elif defined(__aarch64__)
-        case Isa::Neon: return processBlockNeon;
+    case Isa::Neon: return processBlockNeon;
 #endif
-        case Isa::Portable: return processBlockPortable;
-        default: return nullptr;
+    case Isa::Portable: return processBlockPortable;
+    default: return nullptr;
     }
 }
 
@@ -64,14 +64,10 @@ BlockFn blockFor(Isa isa) { return builtBlock(supported(isa) ? isa : baselineIsa
 
 const char* name(Isa isa) {
     switch (isa) {
-        case Isa::Sse2:
-            return "sse2";
-        case Isa::Avx2:
-            return "avx2";
-        case Isa::Neon:
-            return "neon";
-        case Isa::Portable:
-            return "portable";
+    case Isa::Sse2: return "sse2";
+    case Isa::Avx2: return "avx2";
+    case Isa::Neon: return "neon";
+    case Isa::Portable: return "portable";
     }
     return "?";
 }

@@ -4,8 +4,8 @@
 
 namespace velmora::kernel {
 
-void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames) {
+void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames) {
     sse2::processBlock<lanes::Sse2>(s, k, f, inL, inR, outL, outR, frames);
 }
 

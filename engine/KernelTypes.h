@@ -12,11 +12,11 @@ namespace velmora::kernel {
 struct alignas(32) State {
     double low[2][2], mid[2][2], high[2][2];  // [stage][channel]
     double shelf[2];
-    double subsonic2[2][2];                   // [state][channel]
+    double subsonic2[2][2];  // [state][channel]
     double subsonic1[2], topCut[2], emphasis[2], detectorHp[2];
-    alignas(32) double env[2][4];                       // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
+    alignas(32) double env[2][4];  // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
     double grDb[2];
-    double power[2];                          // meter averages: input, output
+    double power[2];  // meter averages: input, output
 };
 
 struct Constants {
@@ -40,13 +40,11 @@ struct FrameValues {
 // computed once per frame for both channels and both stages; the rest as they are.
 inline double frameValue(Smoothed s, double x) {
     switch (s) {
-        case Smoothed::LowCorner:
-        case Smoothed::MidCorner:
-        case Smoothed::HighCorner:
-        case Smoothed::ShelfCorner:
-            return x / (1.0 + x);
-        default:
-            return x;
+    case Smoothed::LowCorner:
+    case Smoothed::MidCorner:
+    case Smoothed::HighCorner:
+    case Smoothed::ShelfCorner: return x / (1.0 + x);
+    default: return x;
     }
 }
 
@@ -55,8 +53,8 @@ inline constexpr int kChunk = 64;
 
 // Processes `frames` frames of the left input (and the right, when given) into the outputs.
 // Inputs are read before outputs are written, so they may be the same buffers.
-using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                         const float* inR, float* outL, float* outR, int frames);
+using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                         float* outL, float* outR, int frames);
 
 // The instruction sets a block kernel is built for. Each build has the portable kernel and its
 // processor family's: SSE2 and AVX2 + FMA on x86-64, NEON on AArch64 (KernelSelect.h says which
@@ -65,13 +63,13 @@ enum class Isa { Sse2, Avx2, Neon, Portable };
 
 // The block kernel of one instruction set; each exists only in the builds for its family, and
 // processBlockAvx2 may only be called where the processor has AVX2 and FMA.
-void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames);
-void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames);
-void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                      const float* inR, float* outL, float* outR, int frames);
-void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL,
-                          const float* inR, float* outL, float* outR, int frames);
+void processBlockSse2(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames);
+void processBlockAvx2(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames);
+void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                      float* outL, float* outR, int frames);
+void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                          float* outL, float* outR, int frames);
 
 }  // namespace velmora::kernel

@@ -30,10 +30,10 @@ struct Pair<I> {
     void store(double* p) const { _mm_store_pd(p, v); }
 };
 
-#define VELMORA_PAIR_OP(op, intrinsic)                                                   \
-    template <X86 I>                                                                     \
-    [[gnu::always_inline]] inline Pair<I> operator op(Pair<I> a, Pair<I> b) {            \
-        return intrinsic(a.v, b.v);                                                      \
+#define VELMORA_PAIR_OP(op, intrinsic)                                        \
+    template <X86 I>                                                          \
+    [[gnu::always_inline]] inline Pair<I> operator op(Pair<I> a, Pair<I> b) { \
+        return intrinsic(a.v, b.v);                                           \
     }
 VELMORA_PAIR_OP(+, _mm_add_pd)
 VELMORA_PAIR_OP(-, _mm_sub_pd)
@@ -43,11 +43,17 @@ VELMORA_PAIR_OP(/, _mm_div_pd)
 
 // As std::min(a, b) and std::max(a, b) for ordered values.
 template <X86 I>
-[[gnu::always_inline]] inline Pair<I> min(Pair<I> a, Pair<I> b) { return _mm_min_pd(b.v, a.v); }
+[[gnu::always_inline]] inline Pair<I> min(Pair<I> a, Pair<I> b) {
+    return _mm_min_pd(b.v, a.v);
+}
 template <X86 I>
-[[gnu::always_inline]] inline Pair<I> max(Pair<I> a, Pair<I> b) { return _mm_max_pd(b.v, a.v); }
+[[gnu::always_inline]] inline Pair<I> max(Pair<I> a, Pair<I> b) {
+    return _mm_max_pd(b.v, a.v);
+}
 template <X86 I>
-[[gnu::always_inline]] inline Pair<I> greater(Pair<I> a, Pair<I> b) { return _mm_cmpgt_pd(a.v, b.v); }
+[[gnu::always_inline]] inline Pair<I> greater(Pair<I> a, Pair<I> b) {
+    return _mm_cmpgt_pd(a.v, b.v);
+}
 template <X86 I>
 [[gnu::always_inline]] inline Pair<I> select(Pair<I> mask, Pair<I> ifTrue, Pair<I> ifFalse) {
     return _mm_or_pd(_mm_and_pd(mask.v, ifTrue.v), _mm_andnot_pd(mask.v, ifFalse.v));

@@ -18,7 +18,7 @@ struct Params {
     float wet = defaultParams().wet;
     float comp = defaultParams().comp;
     float levelDb = defaultParams().levelDb;
-    int lowFreq = defaultParams().lowFreq;      // indexes into kLowHz, kMidHz and kHighHz
+    int lowFreq = defaultParams().lowFreq;  // indexes into kLowHz, kMidHz and kHighHz
     int midFreq = defaultParams().midFreq;
     int highFreq = defaultParams().highFreq;
     float levelInDb = defaultParams().levelInDb;

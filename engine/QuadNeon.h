@@ -95,7 +95,9 @@ VELMORA_QN_OP(withSignOf, neon::withSign)  // gives y the sign bits of x
 [[gnu::always_inline]] inline QN negMulAdd(QN x, QN y, QN z) {
     return {vfmsq_f64(z.a, x.a, y.a), vfmsq_f64(z.b, x.b, y.b)};
 }
-[[gnu::always_inline]] inline QN mulSub(QN x, QN y, QN z) { return {neon::fms(x.a, y.a, z.a), neon::fms(x.b, y.b, z.b)}; }
+[[gnu::always_inline]] inline QN mulSub(QN x, QN y, QN z) {
+    return {neon::fms(x.a, y.a, z.a), neon::fms(x.b, y.b, z.b)};
+}
 
 [[gnu::always_inline]] inline QN abs(QN x) { return {vabsq_f64(x.a), vabsq_f64(x.b)}; }
 [[gnu::always_inline]] inline QN sqrt(QN x) { return {vsqrtq_f64(x.a), vsqrtq_f64(x.b)}; }

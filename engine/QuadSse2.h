@@ -31,7 +31,7 @@ struct Quad<Sse2> {
 
 using Q2 = Quad<Sse2>;
 
-#define VELMORA_Q2_OP(name, intrinsic)                                                   \
+#define VELMORA_Q2_OP(name, intrinsic) \
     [[gnu::always_inline]] inline Q2 name(Q2 x, Q2 y) { return {intrinsic(x.a, y.a), intrinsic(x.b, y.b)}; }
 VELMORA_Q2_OP(operator+, _mm_add_pd)
 VELMORA_Q2_OP(operator-, _mm_sub_pd)

@@ -6,19 +6,19 @@ namespace velmora {
 // give each block, in signal order. The engine, the literal engine and the block kernels all
 // index them by this one list.
 enum class Smoothed {
-    InGain,       // input level, linear
-    LowCorner,    // HIGH's split corners and MID's shelf corner as one-pole gains G
+    InGain,     // input level, linear
+    LowCorner,  // HIGH's split corners and MID's shelf corner as one-pole gains G
     MidCorner,
     HighCorner,
     ShelfCorner,
-    Drive,        // HIGH's band drive
-    CartMix,      // 1 for TYPE A (the low bands reach HIGH's output), 0 for STRESSOR
-    MainGain,     // HIGH's output trim
-    ModeMix,      // 0 HIGH, 1 MID
+    Drive,     // HIGH's band drive
+    CartMix,   // 1 for TYPE A (the low bands reach HIGH's output), 0 for STRESSOR
+    MainGain,  // HIGH's output trim
+    ModeMix,   // 0 HIGH, 1 MID
     DryGain,
     WetGain,
-    LevelGain,    // output level
-    PowerMix,     // 1 on, 0 bypassed
+    LevelGain,  // output level
+    PowerMix,   // 1 on, 0 bypassed
     Count
 };
 

@@ -120,8 +120,11 @@ template <class I>
 struct PairBiquad {
     alignas(16) double b0[2], c1[2], c2[2], a1[2], a2[2];
     explicit PairBiquad(const Biquad& c)
-        : b0{c.b0, c.b0}, c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0}, c2{c.b2 - c.a2 * c.b0, c.b2 - c.a2 * c.b0},
-          a1{c.a1, c.a1}, a2{c.a2, c.a2} {}
+        : b0{c.b0, c.b0},
+          c1{c.b1 - c.a1 * c.b0, c.b1 - c.a1 * c.b0},
+          c2{c.b2 - c.a2 * c.b0, c.b2 - c.a2 * c.b0},
+          a1{c.a1, c.a1},
+          a2{c.a2, c.a2} {}
 };
 
 struct PairFirstOrder {
@@ -134,7 +137,10 @@ struct PairCoefficients {
     PairBiquad subsonic2;
     PairFirstOrder subsonic1, topCut, emphasis, detectorHp;
     explicit PairCoefficients(const Constants& k)
-        : subsonic2(k.subsonic2), subsonic1(k.subsonic1), topCut(k.topCut), emphasis(k.emphasis),
+        : subsonic2(k.subsonic2),
+          subsonic1(k.subsonic1),
+          topCut(k.topCut),
+          emphasis(k.emphasis),
           detectorHp(k.detectorHp) {}
 };
 
@@ -244,23 +250,32 @@ struct Values {
     int n;
     // The value for frame i; frames past the end (padding) repeat the last one.
     double at(const double* p, int i) const {
-        if constexpr (perFrame) return p[i < n ? i : n - 1];
-        else return p[0];
+        if constexpr (perFrame)
+            return p[i < n ? i : n - 1];
+        else
+            return p[0];
     }
     Pair<I> pair(const double* p, int i) const {
-        if constexpr (inMemory) return Pair<I>::load(p);
-        else return Pair<I>(at(p, i));
+        if constexpr (inMemory)
+            return Pair<I>::load(p);
+        else
+            return Pair<I>(at(p, i));
     }
     // Frames i and i + 1.
     Quad<I> quad(const double* p, int i) const {
-        if constexpr (perFrame) return Quad<I>::join(pair(p, i), pair(p, i + 1));
-        else if constexpr (inMemory) return Quad<I>::load(p);
-        else return Quad<I>(p[0]);
+        if constexpr (perFrame)
+            return Quad<I>::join(pair(p, i), pair(p, i + 1));
+        else if constexpr (inMemory)
+            return Quad<I>::load(p);
+        else
+            return Quad<I>(p[0]);
     }
     // Frame i's value in all four lanes.
     Quad<I> all(const double* p, int i) const {
-        if constexpr (inMemory) return Quad<I>::load(p);
-        else return Quad<I>(at(p, i));
+        if constexpr (inMemory)
+            return Quad<I>::load(p);
+        else
+            return Quad<I>(at(p, i));
     }
 };
 
@@ -282,25 +297,27 @@ struct NoSpread {
 };
 
 template <class I, bool perFrame>
-void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR,
-              float* outL, float* outR, int n) {
+void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR, float* outL,
+              float* outR, int n) {
     using P = Pair<I>;
     using Q = Quad<I>;
     using enum Smoothed;
     constexpr bool inMemory = Values<I, perFrame>::inMemory;
     const std::conditional_t<inMemory, SpreadValues, NoSpread> spread(given);
     const FrameValues& f = [&]() -> const FrameValues& {
-        if constexpr (inMemory) return spread.f;
-        else return given;
+        if constexpr (inMemory)
+            return spread.f;
+        else
+            return given;
     }();
     const Values<I, perFrame> v{f, n};
     const int padded = (n + 3) & ~3;
 
-    alignas(32) double xs[2 * kChunk];      // dry input
-    alignas(32) double xin[2 * kChunk];     // after the input level
-    alignas(32) double bands[8 * kChunk];   // HIGH's bands
-    alignas(32) double mids[2 * kChunk];    // MID before its gain reduction
-    alignas(32) double detect[2 * kChunk];  // detector, then the compressor's gain reduction
+    alignas(32) double xs[2 * kChunk];       // dry input
+    alignas(32) double xin[2 * kChunk];      // after the input level
+    alignas(32) double bands[8 * kChunk];    // HIGH's bands
+    alignas(32) double mids[2 * kChunk];     // MID before its gain reduction
+    alignas(32) double detect[2 * kChunk];   // detector, then the compressor's gain reduction
     alignas(32) double highOut[2 * kChunk];  // HIGH
 
     // The input as doubles, and after the input level, four frames at a time; the frames past
@@ -325,11 +342,10 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 
     // The linear filters, frame by frame.
     {
-        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]), P::load(s.mid[0]),
+        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
                            P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
-        MidState<I> mid{P::load(s.shelf),     P::load(s.subsonic2[0]), P::load(s.subsonic2[1]),
-                        P::load(s.subsonic1), P::load(s.topCut),       P::load(s.emphasis),
-                        P::load(s.detectorHp)};
+        MidState<I> mid{P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
+                        P::load(s.topCut), P::load(s.emphasis),     P::load(s.detectorHp)};
         P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
         P highG = v.pair(f[HighCorner], 0), shelfG = v.pair(f[ShelfCorner], 0);
         const std::conditional_t<lanes::Traits<I>::fused, const Constants&, PairCoefficients> coefficients(k);
@@ -440,8 +456,8 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 }
 
 template <class I>
-void processBlock(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
-                  float* outL, float* outR, int frames) {
+void processBlock(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR, float* outL,
+                  float* outR, int frames) {
     if (f.perFrame) {
         runChunk<I, true>(s, k, f, inL, inR, outL, outR, frames);
         return;

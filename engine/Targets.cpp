@@ -13,8 +13,8 @@ int clampIndex(int i) { return std::clamp(i, 0, 3); }
 }  // namespace
 
 double mainDb(double c) {
-    static constexpr double kTrimDb[11] = {1.5221,  1.1057,  0.4447,  -0.3955, -1.3726, -2.4575,
-                                           -3.6297, -4.874,  -6.1789, -7.5354, -8.9359};
+    static constexpr double kTrimDb[11] = {1.5221,  1.1057, 0.4447,  -0.3955, -1.3726, -2.4575,
+                                           -3.6297, -4.874, -6.1789, -7.5354, -8.9359};
     const double x = 10.0 * c;
     const int n = static_cast<int>(x);
     const int i = std::clamp(n, 0, 9);
@@ -24,9 +24,7 @@ double mainDb(double c) {
     // Beyond the ends the table is extended linearly.
     const double p0 = n >= 1 ? kTrimDb[i - 1] : 1.9385;
     const double p3 = n <= 8 ? kTrimDb[i + 2] : -10.3364;
-    return p1 + 0.5 * t *
-                    ((p2 - p0) +
-                     t * ((2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) + t * (3.0 * (p1 - p2) + p3 - p0)));
+    return p1 + 0.5 * t * ((p2 - p0) + t * ((2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) + t * (3.0 * (p1 - p2) + p3 - p0)));
 }
 
 SmoothedValues targetsFor(const Params& p, double fs) {

@@ -46,18 +46,17 @@ AudioUnitBase::AudioUnitBase(AudioComponentInstance inst, const AudioComponentDe
     unitNames.reserve(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         values[i].store(params[i].defaultValue);
-        paramNames.push_back(CFStringCreateWithCString(nullptr, params[i].name ? params[i].name : "",
-                                                       kCFStringEncodingUTF8));
-        unitNames.push_back(params[i].unitName ? CFStringCreateWithCString(
-                                                     nullptr, params[i].unitName, kCFStringEncodingUTF8)
-                                               : nullptr);
+        paramNames.push_back(
+            CFStringCreateWithCString(nullptr, params[i].name ? params[i].name : "", kCFStringEncodingUTF8));
+        unitNames.push_back(params[i].unitName
+                                ? CFStringCreateWithCString(nullptr, params[i].unitName, kCFStringEncodingUTF8)
+                                : nullptr);
     }
     factoryPresets.reserve(presets.size());
     for (size_t i = 0; i < presets.size(); ++i) {
         factoryPresets.push_back(AUPreset{
             static_cast<SInt32>(i),
-            CFStringCreateWithCString(nullptr, presets[i].name ? presets[i].name : "",
-                                      kCFStringEncodingUTF8)});
+            CFStringCreateWithCString(nullptr, presets[i].name ? presets[i].name : "", kCFStringEncodingUTF8)});
     }
     presentPreset = factoryPresets.empty() ? AUPreset{-1, CFSTR("Untitled")} : factoryPresets[0];
     if (presentPreset.presetName) CFRetain(presentPreset.presetName);
@@ -97,8 +96,7 @@ OSStatus AudioUnitBase::initialize() {
     int inCh = 0;
     if (!isInstrument) {
         // Also refuses NaN rates: NaN compares unequal to everything.
-        if (!(inputFormat.mSampleRate == outputFormat.mSampleRate))
-            return kAudioUnitErr_FormatNotSupported;
+        if (!(inputFormat.mSampleRate == outputFormat.mSampleRate)) return kAudioUnitErr_FormatNotSupported;
         inCh = static_cast<int>(inputFormat.mChannelsPerFrame);
     }
     for (const AUChannelInfo& info : channelInfos) {
@@ -123,22 +121,18 @@ void AudioUnitBase::resetSelector() {
         midiCount = 0;
 }
 
-void AudioUnitBase::addPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
-                                        void* userData) {
+void AudioUnitBase::addPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData) {
     listeners.push_back(Listener{id, proc, userData});
 }
 
-void AudioUnitBase::removePropertyListener(AudioUnitPropertyID id,
-                                           AudioUnitPropertyListenerProc proc) {
+void AudioUnitBase::removePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc) {
     std::erase_if(listeners, [&](const Listener& l) { return l.propertyID == id && l.proc == proc; });
 }
 
-void AudioUnitBase::removePropertyListenerWithUserData(AudioUnitPropertyID id,
-                                                       AudioUnitPropertyListenerProc proc,
+void AudioUnitBase::removePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
                                                        void* userData) {
-    std::erase_if(listeners, [&](const Listener& l) {
-        return l.propertyID == id && l.proc == proc && l.userData == userData;
-    });
+    std::erase_if(listeners,
+                  [&](const Listener& l) { return l.propertyID == id && l.proc == proc && l.userData == userData; });
 }
 
 OSStatus AudioUnitBase::addRenderNotify(AURenderCallback proc, void* refCon) {
@@ -157,13 +151,11 @@ OSStatus AudioUnitBase::removeRenderNotify(AURenderCallback proc, void* refCon) 
     return noErr;
 }
 
-OSStatus AudioUnitBase::queueMIDI(UInt32 status, UInt32 data1, UInt32 data2,
-                                  UInt32 offsetSampleFrame) {
+OSStatus AudioUnitBase::queueMIDI(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame) {
     if (!acceptsMIDI) return kAudioUnitErr_InvalidProperty;
     if (midiCount >= kMidiQueueSize) return noErr;  // a full queue drops the event
     midiQueue[midiCount] = MIDIEvent{offsetSampleFrame, static_cast<uint8_t>(status & 0xFF),
-                                     static_cast<uint8_t>(data1 & 0x7F),
-                                     static_cast<uint8_t>(data2 & 0x7F)};
+                                     static_cast<uint8_t>(data1 & 0x7F), static_cast<uint8_t>(data2 & 0x7F)};
     ++midiCount;
     return noErr;
 }
@@ -173,9 +165,8 @@ OSStatus AudioUnitBase::scheduleParameters(const AudioUnitParameterEvent* events
     if (!events) return paramErr;
     for (UInt32 i = 0; i < count; ++i) {
         const AudioUnitParameterEvent& e = events[i];
-        const float value = e.eventType == kParameterEvent_Immediate
-                                ? e.eventValues.immediate.value
-                                : e.eventValues.ramp.endValue;
+        const float value =
+            e.eventType == kParameterEvent_Immediate ? e.eventValues.immediate.value : e.eventValues.ramp.endValue;
         const OSStatus result = setParameter(e.parameter, e.scope, e.element, value, 0);
         if (result != noErr) return result;
     }

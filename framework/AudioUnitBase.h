@@ -17,7 +17,7 @@ namespace zam {
 // presets, stream formats and the render path. A plug-in class derives from it, hands its
 // tables to the constructor and provides prepare, reset and process.
 class AudioUnitBase {
-public:
+  public:
     struct Listener {
         AudioUnitPropertyID propertyID;
         AudioUnitPropertyListenerProc proc;
@@ -35,9 +35,8 @@ public:
     static constexpr unsigned kMidiQueueSize = 512;
     static constexpr AudioUnitPropertyID kStatusProperty = 64000;
 
-    AudioUnitBase(AudioComponentInstance instance, const AudioComponentDescription& desc,
-                  std::vector<ParamDef> params, std::vector<PresetDef> presets,
-                  std::vector<AUChannelInfo> channelInfos);
+    AudioUnitBase(AudioComponentInstance instance, const AudioComponentDescription& desc, std::vector<ParamDef> params,
+                  std::vector<PresetDef> presets, std::vector<AUChannelInfo> channelInfos);
     virtual ~AudioUnitBase();
     AudioUnitBase(const AudioUnitBase&) = delete;
     AudioUnitBase& operator=(const AudioUnitBase&) = delete;
@@ -45,8 +44,7 @@ public:
     // The plug-in contract.
     virtual void prepare(double sampleRate, unsigned maxFrames, unsigned channels) = 0;
     virtual void reset() = 0;
-    virtual void process(const float* const* in, float* const* out, unsigned channels,
-                         unsigned frames) = 0;
+    virtual void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) = 0;
     virtual void handleMIDI(const MIDIEvent&) {}
     virtual double tailTime() const { return 0.0; }
     virtual double latencySeconds() const { return 0.0; }
@@ -55,12 +53,8 @@ public:
     virtual void saveExtraState(CFMutableDictionaryRef) {}
     virtual void restoreExtraState(CFDictionaryRef) {}
     virtual void factoryPresetApplied(unsigned long /*index*/) {}
-    virtual bool paramText(unsigned /*id*/, float /*value*/, std::string& /*out*/) const {
-        return false;
-    }
-    virtual bool paramFromText(unsigned /*id*/, const std::string& /*text*/, float& /*out*/) const {
-        return false;
-    }
+    virtual bool paramText(unsigned /*id*/, float /*value*/, std::string& /*out*/) const { return false; }
+    virtual bool paramFromText(unsigned /*id*/, const std::string& /*text*/, float& /*out*/) const { return false; }
     virtual void contextNameChanged(const std::string& /*name*/) {}
 
     // Lifecycle.
@@ -70,8 +64,7 @@ public:
     void requestClear(PendingClear what) { pendingClears.fetch_or(what, std::memory_order_release); }
 
     // Parameters and announcements.
-    OSStatus setParameter(unsigned id, unsigned scope, unsigned element, float value,
-                          unsigned bufferOffset);
+    OSStatus setParameter(unsigned id, unsigned scope, unsigned element, float value, unsigned bufferOffset);
     OSStatus getParameter(unsigned id, unsigned scope, float* out) const;
     void fillParamInfo(unsigned id, AudioUnitParameterInfo& info) const;
     bool enforceLock();
@@ -80,21 +73,16 @@ public:
     void notify(unsigned propertyID, unsigned scope, unsigned element);
 
     // Properties.
-    OSStatus propertyInfo(unsigned id, unsigned scope, unsigned element, unsigned& size,
-                          unsigned char& writable) const;
-    OSStatus getProperty(unsigned id, unsigned scope, unsigned element, void* data,
-                         unsigned* ioSize);
-    OSStatus setProperty(unsigned id, unsigned scope, unsigned element, const void* data,
-                         unsigned size);
+    OSStatus propertyInfo(unsigned id, unsigned scope, unsigned element, unsigned& size, unsigned char& writable) const;
+    OSStatus getProperty(unsigned id, unsigned scope, unsigned element, void* data, unsigned* ioSize);
+    OSStatus setProperty(unsigned id, unsigned scope, unsigned element, const void* data, unsigned size);
     static CFURLRef copyBundleURL();
     static void bundleAnchor();
 
     // Listeners and render notifications.
-    void addPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
-                             void* userData);
+    void addPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData);
     void removePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc);
-    void removePropertyListenerWithUserData(AudioUnitPropertyID id,
-                                            AudioUnitPropertyListenerProc proc, void* userData);
+    void removePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* userData);
     OSStatus addRenderNotify(AURenderCallback proc, void* refCon);
     OSStatus removeRenderNotify(AURenderCallback proc, void* refCon);
     OSStatus queueMIDI(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame);
@@ -107,18 +95,16 @@ public:
     void setPresentPreset(const AUPreset& preset);
 
     // Stream formats and preparation.
-    OSStatus setFormat(unsigned scope, const AudioStreamBasicDescription& format,
-                       unsigned element);
+    OSStatus setFormat(unsigned scope, const AudioStreamBasicDescription& format, unsigned element);
     void allocateAndPrepare();
 
     // Render path.
-    OSStatus render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp,
-                    UInt32 outputBusNumber, UInt32 frames, AudioBufferList* ioData);
-    void callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus,
+    OSStatus render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 outputBusNumber,
                     UInt32 frames, AudioBufferList* ioData);
+    void callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
+                    AudioBufferList* ioData);
     void pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames);
-    void renderEffectMIDI(const float* const* in, float* const* out, unsigned channels,
-                          unsigned frames);
+    void renderEffectMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     void renderInstrument(float* const* out, unsigned channels, unsigned frames);
 
     static AudioStreamBasicDescription defaultFormat();
@@ -174,10 +160,9 @@ public:
     MIDIEvent midiQueue[kMidiQueueSize];
     UInt32 midiCount = 0;
 
-private:
+  private:
     void releaseOwned();
-    void renderAroundMIDI(const float* const* in, float* const* out, unsigned channels,
-                          unsigned frames);
+    void renderAroundMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     unsigned inputBusCount() const;
     unsigned sidechainElement() const { return isInstrument ? 0u : 1u; }
     bool isSidechainAddress(unsigned scope, unsigned element) const;

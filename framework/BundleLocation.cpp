@@ -12,12 +12,11 @@ void AudioUnitBase::bundleAnchor() {}
 // (Bundle.component/Contents/MacOS/Executable).
 CFURLRef AudioUnitBase::copyBundleURL() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&AudioUnitBase::bundleAnchor), &info) == 0 ||
-        !info.dli_fname || !*info.dli_fname)
+    if (dladdr(reinterpret_cast<const void*>(&AudioUnitBase::bundleAnchor), &info) == 0 || !info.dli_fname ||
+        !*info.dli_fname)
         return nullptr;
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(info.dli_fname),
-        static_cast<CFIndex>(std::strlen(info.dli_fname)), false);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(info.dli_fname),
+                                                           static_cast<CFIndex>(std::strlen(info.dli_fname)), false);
     for (int i = 0; i < 3 && url; ++i) {
         CFURLRef parent = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
         CFRelease(url);

@@ -60,8 +60,7 @@ struct Dispatch {
         case kAudioUnitAddRenderNotifySelect: return method(&AddRenderNotify);
         case kAudioUnitRemoveRenderNotifySelect: return method(&RemoveRenderNotify);
         case kAudioUnitScheduleParametersSelect: return method(&ScheduleParameters);
-        case kAudioUnitRemovePropertyListenerWithUserDataSelect:
-            return method(&RemovePropertyListenerWithUserData);
+        case kAudioUnitRemovePropertyListenerWithUserDataSelect: return method(&RemovePropertyListenerWithUserData);
         case kMusicDeviceMIDIEventSelect: return method(&MIDIEvent);
         case kMusicDeviceSysExSelect: return method(&SysEx);
         default: return nullptr;
@@ -77,8 +76,8 @@ struct Dispatch {
             return noErr;
         });
     }
-    static OSStatus GetPropertyInfo(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
-                                    AudioUnitElement element, UInt32* outDataSize, Boolean* outWritable) {
+    static OSStatus GetPropertyInfo(void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                    UInt32* outDataSize, Boolean* outWritable) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             unsigned size = 0;
             unsigned char writable = 0;
@@ -89,36 +88,31 @@ struct Dispatch {
             return noErr;
         });
     }
-    static OSStatus GetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
-                                AudioUnitElement element, void* outData, UInt32* ioDataSize) {
-        return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
-            return u.getProperty(id, scope, element, outData, ioDataSize);
-        });
+    static OSStatus GetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                void* outData, UInt32* ioDataSize) {
+        return guarded(
+            self, [&](AudioUnitBase& u) -> OSStatus { return u.getProperty(id, scope, element, outData, ioDataSize); });
     }
-    static OSStatus SetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
-                                AudioUnitElement element, const void* inData, UInt32 inDataSize) {
-        return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
-            return u.setProperty(id, scope, element, inData, inDataSize);
-        });
+    static OSStatus SetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                const void* inData, UInt32 inDataSize) {
+        return guarded(
+            self, [&](AudioUnitBase& u) -> OSStatus { return u.setProperty(id, scope, element, inData, inDataSize); });
     }
     static OSStatus GetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
                                  AudioUnitElement /*element*/, AudioUnitParameterValue* outValue) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus { return u.getParameter(id, scope, outValue); });
     }
-    static OSStatus SetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
-                                 AudioUnitElement element, AudioUnitParameterValue value,
-                                 UInt32 bufferOffset) {
+    static OSStatus SetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
+                                 AudioUnitParameterValue value, UInt32 bufferOffset) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             return u.setParameter(id, scope, element, value, bufferOffset);
         });
     }
-    static OSStatus ScheduleParameters(void* self, const AudioUnitParameterEvent* events,
-                                       UInt32 count) {
+    static OSStatus ScheduleParameters(void* self, const AudioUnitParameterEvent* events, UInt32 count) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus { return u.scheduleParameters(events, count); });
     }
-    static OSStatus Render(void* self, AudioUnitRenderActionFlags* ioActionFlags,
-                           const AudioTimeStamp* timeStamp, UInt32 outputBusNumber, UInt32 frames,
-                           AudioBufferList* ioData) {
+    static OSStatus Render(void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp,
+                           UInt32 outputBusNumber, UInt32 frames, AudioBufferList* ioData) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             return u.render(ioActionFlags, timeStamp, outputBusNumber, frames, ioData);
         });
@@ -129,23 +123,21 @@ struct Dispatch {
             return noErr;
         });
     }
-    static OSStatus AddPropertyListener(void* self, AudioUnitPropertyID id,
-                                        AudioUnitPropertyListenerProc proc, void* userData) {
+    static OSStatus AddPropertyListener(void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                        void* userData) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             u.addPropertyListener(id, proc, userData);
             return noErr;
         });
     }
-    static OSStatus RemovePropertyListener(void* self, AudioUnitPropertyID id,
-                                           AudioUnitPropertyListenerProc proc) {
+    static OSStatus RemovePropertyListener(void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             u.removePropertyListener(id, proc);
             return noErr;
         });
     }
     static OSStatus RemovePropertyListenerWithUserData(void* self, AudioUnitPropertyID id,
-                                                       AudioUnitPropertyListenerProc proc,
-                                                       void* userData) {
+                                                       AudioUnitPropertyListenerProc proc, void* userData) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
             u.removePropertyListenerWithUserData(id, proc, userData);
             return noErr;
@@ -157,17 +149,15 @@ struct Dispatch {
     static OSStatus RemoveRenderNotify(void* self, AURenderCallback proc, void* refCon) {
         return guarded(self, [&](AudioUnitBase& u) -> OSStatus { return u.removeRenderNotify(proc, refCon); });
     }
-    static OSStatus MIDIEvent(void* self, UInt32 status, UInt32 data1, UInt32 data2,
-                              UInt32 offsetSampleFrame) {
-        return guarded(self, [&](AudioUnitBase& u) -> OSStatus {
-            return u.queueMIDI(status, data1, data2, offsetSampleFrame);
-        });
+    static OSStatus MIDIEvent(void* self, UInt32 status, UInt32 data1, UInt32 data2, UInt32 offsetSampleFrame) {
+        return guarded(
+            self, [&](AudioUnitBase& u) -> OSStatus { return u.queueMIDI(status, data1, data2, offsetSampleFrame); });
     }
     static OSStatus SysEx(void* self, const UInt8* /*data*/, UInt32 /*length*/) {
         return guarded(self, [](AudioUnitBase&) -> OSStatus { return noErr; });
     }
 
-private:
+  private:
     template <class F>
     static AudioComponentMethod method(F function) {
         return reinterpret_cast<AudioComponentMethod>(function);

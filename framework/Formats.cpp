@@ -13,21 +13,18 @@ const AudioStreamBasicDescription& AudioUnitBase::formatFor(unsigned scope, unsi
     return const_cast<AudioUnitBase*>(this)->formatFor(scope, element);
 }
 
-OSStatus AudioUnitBase::setFormat(unsigned scope, const AudioStreamBasicDescription& format,
-                                  unsigned element) {
+OSStatus AudioUnitBase::setFormat(unsigned scope, const AudioStreamBasicDescription& format, unsigned element) {
     const bool sidechain = isSidechainAddress(scope, element);
     AudioStreamBasicDescription& target = formatFor(scope, element);
 
     const UInt32 required = kAudioFormatFlagIsFloat | kAudioFormatFlagIsNonInterleaved;
-    if (format.mFormatID != kAudioFormatLinearPCM || format.mFramesPerPacket != 1 ||
-        format.mBytesPerFrame != 4 || format.mBitsPerChannel != 32 ||
-        (format.mFormatFlags & required) != required)
+    if (format.mFormatID != kAudioFormatLinearPCM || format.mFramesPerPacket != 1 || format.mBytesPerFrame != 4 ||
+        format.mBitsPerChannel != 32 || (format.mFormatFlags & required) != required)
         return kAudioUnitErr_FormatNotSupported;
     const UInt32 channels = format.mChannelsPerFrame;
     if (channels < 1 || channels > kMaxBusChannels) return kAudioUnitErr_FormatNotSupported;
     // Written so that a NaN rate fails too.
-    if (!(format.mSampleRate >= 8000.0 && format.mSampleRate <= 768000.0))
-        return kAudioUnitErr_FormatNotSupported;
+    if (!(format.mSampleRate >= 8000.0 && format.mSampleRate <= 768000.0)) return kAudioUnitErr_FormatNotSupported;
     if (!sidechain) {
         const bool input = scope == kAudioUnitScope_Input;
         const bool accepted = std::any_of(channelInfos.begin(), channelInfos.end(), [&](const AUChannelInfo& c) {
@@ -36,8 +33,7 @@ OSStatus AudioUnitBase::setFormat(unsigned scope, const AudioStreamBasicDescript
         });
         if (!accepted) return kAudioUnitErr_FormatNotSupported;
     }
-    if (format.mSampleRate == target.mSampleRate && channels == target.mChannelsPerFrame)
-        return noErr;
+    if (format.mSampleRate == target.mSampleRate && channels == target.mChannelsPerFrame) return noErr;
     if (initialized) return kAudioUnitErr_Initialized;
 
     AudioStreamBasicDescription stored = defaultFormat();

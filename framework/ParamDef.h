@@ -17,7 +17,7 @@ struct ParamDef {
     bool meter = false;                   // read-only: host writes are ignored
     const char* unitName = nullptr;       // custom unit label, may be null
     bool ignorePresets = false;
-    bool hidden = false;                  // left out of the published parameter list
+    bool hidden = false;  // left out of the published parameter list
 };
 
 // One factory preset: values for IDs 0, 1, ... (may be shorter than the parameter table).

@@ -81,8 +81,7 @@ void AudioUnitBase::notifyParameterAsync(unsigned id) {
 }
 
 void AudioUnitBase::announceAllParameters() {
-    const AudioUnitParameter all{instance, kAUParameterListener_AnyParameter,
-                                 kAudioUnitScope_Global, 0};
+    const AudioUnitParameter all{instance, kAUParameterListener_AnyParameter, kAudioUnitScope_Global, 0};
     AUParameterListenerNotify(nullptr, nullptr, &all);
 }
 
@@ -116,8 +115,7 @@ void AudioUnitBase::fillParamInfo(unsigned id, AudioUnitParameterInfo& info) con
 }
 
 // Get of the parameter properties; propertyInfo has checked scope, element and size.
-OSStatus AudioUnitBase::getParameterProperty(unsigned id, unsigned scope, unsigned element,
-                                             void* data) {
+OSStatus AudioUnitBase::getParameterProperty(unsigned id, unsigned scope, unsigned element, void* data) {
     switch (id) {
     case kAudioUnitProperty_ParameterList: {
         if (scope != kAudioUnitScope_Global) return noErr;
@@ -131,8 +129,8 @@ OSStatus AudioUnitBase::getParameterProperty(unsigned id, unsigned scope, unsign
         return noErr;
     case kAudioUnitProperty_ParameterValueStrings: {
         const auto& names = params[element].valueNames;
-        CFMutableArrayRef array = CFArrayCreateMutable(nullptr, static_cast<CFIndex>(names.size()),
-                                                       &kCFTypeArrayCallBacks);
+        CFMutableArrayRef array =
+            CFArrayCreateMutable(nullptr, static_cast<CFIndex>(names.size()), &kCFTypeArrayCallBacks);
         if (!array) return memFullErr;
         for (const char* name : names) {
             CFStringRef s = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
@@ -155,19 +153,16 @@ OSStatus AudioUnitBase::getParameterProperty(unsigned id, unsigned scope, unsign
     }
     case kAudioUnitProperty_ParameterValueFromString: {
         auto* request = static_cast<AudioUnitParameterValueFromString*>(data);
-        if (request->inParamID >= params.size() || !request->inString)
-            return kAudioUnitErr_InvalidParameter;
+        if (request->inParamID >= params.size() || !request->inString) return kAudioUnitErr_InvalidParameter;
         char buffer[128] = {};
         CFStringGetCString(request->inString, buffer, sizeof buffer, kCFStringEncodingUTF8);
         buffer[sizeof buffer - 1] = '\0';
         float v = 0.0f;
-        if (!paramFromText(request->inParamID, std::string(buffer), v))
-            return kAudioUnitErr_InvalidPropertyValue;
+        if (!paramFromText(request->inParamID, std::string(buffer), v)) return kAudioUnitErr_InvalidPropertyValue;
         request->outValue = clampToRange(request->inParamID, v);
         return noErr;
     }
-    default:
-        return kAudioUnitErr_InvalidProperty;
+    default: return kAudioUnitErr_InvalidProperty;
     }
 }
 

@@ -68,9 +68,7 @@ void writeValue(void* data, const T& v) {
 
 }  // namespace
 
-unsigned AudioUnitBase::inputBusCount() const {
-    return (isInstrument ? 0u : 1u) + (sidechainEnabled ? 1u : 0u);
-}
+unsigned AudioUnitBase::inputBusCount() const { return (isInstrument ? 0u : 1u) + (sidechainEnabled ? 1u : 0u); }
 
 bool AudioUnitBase::isSidechainAddress(unsigned scope, unsigned element) const {
     return scope == kAudioUnitScope_Input && sidechainEnabled && element == sidechainElement();
@@ -103,8 +101,7 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
     }
 
     // Text conversion exists only where the plug-in class offers it.
-    if ((id == kAudioUnitProperty_ParameterStringFromValue ||
-         id == kAudioUnitProperty_ParameterValueFromString) &&
+    if ((id == kAudioUnitProperty_ParameterStringFromValue || id == kAudioUnitProperty_ParameterValueFromString) &&
         !paramTextEnabled)
         return kAudioUnitErr_InvalidProperty;
     if (id == kAudioUnitProperty_ElementName && !isSidechainAddress(scope, element))
@@ -114,7 +111,9 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
 
     OSStatus status = noErr;
     switch (row->rule) {
-    case Rule::Global: status = scope == kAudioUnitScope_Global ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidScope}; break;
+    case Rule::Global:
+        status = scope == kAudioUnitScope_Global ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidScope};
+        break;
     case Rule::Bus: status = checkBus(scope, element); break;
     case Rule::Connection: status = checkConnection(scope, element); break;
     case Rule::AnyScope: break;
@@ -125,9 +124,7 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
     writable = row->writable ? 1 : 0;
     switch (id) {
     case kAudioUnitProperty_SampleRate:
-    case kAudioUnitProperty_StreamFormat:
-        writable = initialized ? 0 : 1;
-        break;
+    case kAudioUnitProperty_StreamFormat: writable = initialized ? 0 : 1; break;
     case kAudioUnitProperty_ParameterList:
         size = 0;
         if (scope == kAudioUnitScope_Global)
@@ -137,8 +134,7 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
         if (element >= params.size()) return kAudioUnitErr_InvalidParameter;
         break;
     case kAudioUnitProperty_ParameterValueStrings:
-        if (element >= params.size() || params[element].valueNames.empty())
-            return kAudioUnitErr_InvalidProperty;
+        if (element >= params.size() || params[element].valueNames.empty()) return kAudioUnitErr_InvalidProperty;
         break;
     case kAudioUnitProperty_SupportedNumChannels:
         size = static_cast<unsigned>(sizeof(AUChannelInfo) * channelInfos.size());
@@ -153,14 +149,12 @@ OSStatus AudioUnitBase::propertyInfo(unsigned id, unsigned scope, unsigned eleme
     case kAudioUnitProperty_ContextName:
         if (!contextNameEnabled) return kAudioUnitErr_InvalidProperty;
         break;
-    default:
-        break;
+    default: break;
     }
     return noErr;
 }
 
-OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned element, void* data,
-                                    unsigned* ioSize) {
+OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned element, void* data, unsigned* ioSize) {
     unsigned size = 0;
     unsigned char writable = 0;
     const OSStatus status = propertyInfo(id, scope, element, size, writable);
@@ -177,42 +171,28 @@ OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned elemen
         return noErr;
     }
     case kAudioUnitProperty_MakeConnection:
-    case kAudioUnitProperty_SetRenderCallback:
-        return kAudioUnitErr_InvalidProperty;
-    case kAudioUnitProperty_SampleRate:
-        writeValue<Float64>(data, formatFor(scope, element).mSampleRate);
-        return noErr;
-    case kAudioUnitProperty_StreamFormat:
-        writeValue(data, formatFor(scope, element));
-        return noErr;
+    case kAudioUnitProperty_SetRenderCallback: return kAudioUnitErr_InvalidProperty;
+    case kAudioUnitProperty_SampleRate: writeValue<Float64>(data, formatFor(scope, element).mSampleRate); return noErr;
+    case kAudioUnitProperty_StreamFormat: writeValue(data, formatFor(scope, element)); return noErr;
     case kAudioUnitProperty_ElementCount: {
         UInt32 count = 0;
-        if (scope == kAudioUnitScope_Global || scope == kAudioUnitScope_Output) count = 1;
-        else if (scope == kAudioUnitScope_Input) count = inputBusCount();
+        if (scope == kAudioUnitScope_Global || scope == kAudioUnitScope_Output)
+            count = 1;
+        else if (scope == kAudioUnitScope_Input)
+            count = inputBusCount();
         writeValue(data, count);
         return noErr;
     }
-    case kAudioUnitProperty_Latency:
-        writeValue<Float64>(data, latencySeconds());
-        return noErr;
+    case kAudioUnitProperty_Latency: writeValue<Float64>(data, latencySeconds()); return noErr;
     case kAudioUnitProperty_SupportedNumChannels:
         if (!channelInfos.empty()) std::memcpy(data, channelInfos.data(), size);
         return noErr;
-    case kAudioUnitProperty_MaximumFramesPerSlice:
-        writeValue<UInt32>(data, maxFrames);
-        return noErr;
-    case kAudioUnitProperty_TailTime:
-        writeValue<Float64>(data, tailTime());
-        return noErr;
-    case kAudioUnitProperty_BypassEffect:
-        writeValue<UInt32>(data, bypassed.load() ? 1 : 0);
-        return noErr;
-    case kAudioUnitProperty_LastRenderError:
-        writeValue<UInt32>(data, 0);
-        return noErr;
+    case kAudioUnitProperty_MaximumFramesPerSlice: writeValue<UInt32>(data, maxFrames); return noErr;
+    case kAudioUnitProperty_TailTime: writeValue<Float64>(data, tailTime()); return noErr;
+    case kAudioUnitProperty_BypassEffect: writeValue<UInt32>(data, bypassed.load() ? 1 : 0); return noErr;
+    case kAudioUnitProperty_LastRenderError: writeValue<UInt32>(data, 0); return noErr;
     case kAudioUnitProperty_FactoryPresets: {
-        CFMutableArrayRef array =
-            CFArrayCreateMutable(nullptr, static_cast<CFIndex>(factoryPresets.size()), nullptr);
+        CFMutableArrayRef array = CFArrayCreateMutable(nullptr, static_cast<CFIndex>(factoryPresets.size()), nullptr);
         if (!array) return memFullErr;
         for (AUPreset& p : factoryPresets) CFArrayAppendValue(array, &p);
         writeValue<CFArrayRef>(data, array);
@@ -224,15 +204,10 @@ OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned elemen
         writeValue<CFStringRef>(data, copy);
         return noErr;
     }
-    case kAudioUnitProperty_HostCallbacks:
-        writeValue(data, hostCallbacks);
-        return noErr;
-    case kAudioUnitProperty_InPlaceProcessing:
-        writeValue<UInt32>(data, inPlace);
-        return noErr;
+    case kAudioUnitProperty_HostCallbacks: writeValue(data, hostCallbacks); return noErr;
+    case kAudioUnitProperty_InPlaceProcessing: writeValue<UInt32>(data, inPlace); return noErr;
     case kAudioUnitProperty_ElementName:
-        writeValue<CFStringRef>(data, CFStringCreateWithCString(nullptr, "Sidechain",
-                                                                kCFStringEncodingUTF8));
+        writeValue<CFStringRef>(data, CFStringCreateWithCString(nullptr, "Sidechain", kCFStringEncodingUTF8));
         return noErr;
     case kAudioUnitProperty_CocoaUI: {
         AudioUnitCocoaViewInfo info{};
@@ -246,15 +221,9 @@ OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned elemen
         writeValue(data, preset);
         return noErr;
     }
-    case kAudioUnitProperty_OfflineRender:
-        writeValue<UInt32>(data, offlineRender);
-        return noErr;
-    case kAudioUnitProperty_PresentationLatency:
-        writeValue<Float64>(data, presentationLatency);
-        return noErr;
-    case kAudioUnitProperty_ShouldAllocateBuffer:
-        writeValue<UInt32>(data, 1);
-        return noErr;
+    case kAudioUnitProperty_OfflineRender: writeValue<UInt32>(data, offlineRender); return noErr;
+    case kAudioUnitProperty_PresentationLatency: writeValue<Float64>(data, presentationLatency); return noErr;
+    case kAudioUnitProperty_ShouldAllocateBuffer: writeValue<UInt32>(data, 1); return noErr;
     case kStatusProperty: {
         const UInt32 status[2] = {renderCount.load(), bypassed.load() ? 1u : 0u};
         std::memcpy(data, status, sizeof status);
@@ -264,15 +233,12 @@ OSStatus AudioUnitBase::getProperty(unsigned id, unsigned scope, unsigned elemen
     case kAudioUnitProperty_ParameterInfo:
     case kAudioUnitProperty_ParameterValueStrings:
     case kAudioUnitProperty_ParameterStringFromValue:
-    case kAudioUnitProperty_ParameterValueFromString:
-        return getParameterProperty(id, scope, element, data);
-    default:
-        return customProperty(id, data) ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidProperty};
+    case kAudioUnitProperty_ParameterValueFromString: return getParameterProperty(id, scope, element, data);
+    default: return customProperty(id, data) ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidProperty};
     }
 }
 
-OSStatus AudioUnitBase::setProperty(unsigned id, unsigned scope, unsigned element, const void* data,
-                                    unsigned size) {
+OSStatus AudioUnitBase::setProperty(unsigned id, unsigned scope, unsigned element, const void* data, unsigned size) {
     unsigned infoSize = 0;
     unsigned char writable = 0;
     const OSStatus status = propertyInfo(id, scope, element, infoSize, writable);
@@ -327,10 +293,8 @@ OSStatus AudioUnitBase::setProperty(unsigned id, unsigned scope, unsigned elemen
         if (!atLeast(8)) return kAudioUnitErr_InvalidPropertyValue;
         presentationLatency = readValue<Float64>(data);
         return noErr;
-    case kAudioUnitProperty_ShouldAllocateBuffer:
-        return noErr;
-    default:
-        return kAudioUnitErr_PropertyNotWritable;
+    case kAudioUnitProperty_ShouldAllocateBuffer: return noErr;
+    default: return kAudioUnitErr_PropertyNotWritable;
     }
 }
 
@@ -341,8 +305,7 @@ OSStatus AudioUnitBase::setConnection(unsigned scope, unsigned element, const Au
     return noErr;
 }
 
-OSStatus AudioUnitBase::setRenderCallback(unsigned scope, unsigned element,
-                                          const AURenderCallbackStruct& cb) {
+OSStatus AudioUnitBase::setRenderCallback(unsigned scope, unsigned element, const AURenderCallbackStruct& cb) {
     const bool sidechain = isSidechainAddress(scope, element);
     (sidechain ? sidechainCallback : inputCallback) = cb;
     if (cb.inputProc) (sidechain ? sidechainConnection : inputConnection).sourceAudioUnit = nullptr;

@@ -30,8 +30,8 @@ void sortByOffset(MIDIEvent* events, UInt32 count) {
 
 }  // namespace
 
-void AudioUnitBase::callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp,
-                               UInt32 bus, UInt32 frames, AudioBufferList* ioData) {
+void AudioUnitBase::callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus,
+                               UInt32 frames, AudioBufferList* ioData) {
     for (const RenderNotifySlot& slot : renderNotify) {
         if (!slot.proc) continue;
         AudioUnitRenderActionFlags word = flags;
@@ -39,9 +39,8 @@ void AudioUnitBase::callNotify(AudioUnitRenderActionFlags flags, const AudioTime
     }
 }
 
-OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
-                               const AudioTimeStamp* timeStamp, UInt32 outputBusNumber, UInt32 frames,
-                               AudioBufferList* ioData) {
+OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp,
+                               UInt32 outputBusNumber, UInt32 frames, AudioBufferList* ioData) {
     if (!initialized) return kAudioUnitErr_Uninitialized;
     if (outputBusNumber != 0) return kAudioUnitErr_InvalidElement;
     if (frames > maxFrames) return kAudioUnitErr_TooManyFramesToProcess;
@@ -86,16 +85,16 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
         AudioUnitRenderActionFlags pullFlags = 0;
         OSStatus result = kAudioUnitErr_NoConnection;
         if (inputCallback.inputProc)
-            result = inputCallback.inputProc(inputCallback.inputProcRefCon, &pullFlags, timeStamp, 0,
-                                             frames, inputList);
+            result =
+                inputCallback.inputProc(inputCallback.inputProcRefCon, &pullFlags, timeStamp, 0, frames, inputList);
         else if (inputConnection.sourceAudioUnit)
             result = AudioUnitRender(inputConnection.sourceAudioUnit, &pullFlags, timeStamp,
                                      inputConnection.sourceOutputNumber, frames, inputList);
         if (result != noErr) {
             for (UInt32 i = 0; i < channels; ++i)
                 pointAtScratch(ioData->mBuffers[i], outputBuffer.data() + size_t{i} * maxFrames, frames);
-            callNotify(flags | kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError,
-                       timeStamp, 0, frames, ioData);
+            callNotify(flags | kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError, timeStamp, 0,
+                       frames, ioData);
             return result;
         }
 
@@ -104,8 +103,8 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
         // The source may have pointed the buffers at its own memory.
         for (UInt32 i = 0; i < inCh; ++i) in[i] = static_cast<const float*>(inputList->mBuffers[i].mData);
         for (UInt32 i = 0; i < channels; ++i) {
-            float* fallback = (i < inCh && inPlace) ? const_cast<float*>(in[i])
-                                                    : outputBuffer.data() + size_t{i} * maxFrames;
+            float* fallback =
+                (i < inCh && inPlace) ? const_cast<float*>(in[i]) : outputBuffer.data() + size_t{i} * maxFrames;
             pointAtScratch(ioData->mBuffers[i], fallback, frames);
             out[i] = static_cast<float*>(ioData->mBuffers[i].mData);
         }
@@ -113,8 +112,7 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
         if (bypass) {
             for (UInt32 i = 0; i < channels && inCh > 0; ++i) {
                 const float* source = in[std::min(i, inCh - 1)];
-                if (source && out[i] && source != out[i])
-                    std::memmove(out[i], source, size_t{frames} * sizeof(float));
+                if (source && out[i] && source != out[i]) std::memmove(out[i], source, size_t{frames} * sizeof(float));
             }
         } else {
             if (midiCount > 0)
@@ -130,8 +128,7 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags,
     return noErr;
 }
 
-void AudioUnitBase::renderEffectMIDI(const float* const* in, float* const* out, unsigned channels,
-                                     unsigned frames) {
+void AudioUnitBase::renderEffectMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     renderAroundMIDI(in, out, channels, frames);
 }
 
@@ -141,8 +138,7 @@ void AudioUnitBase::renderInstrument(float* const* out, unsigned channels, unsig
 
 // Runs process in sub-blocks that start at the offsets of the queued events; an instrument
 // has no input table (in is null).
-void AudioUnitBase::renderAroundMIDI(const float* const* in, float* const* out, unsigned channels,
-                                     unsigned frames) {
+void AudioUnitBase::renderAroundMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     sortByOffset(midiQueue, midiCount);
     const unsigned inCh = in ? std::min(inputFormat.mChannelsPerFrame, kMaxBusChannels) : 0;
     const unsigned outCh = std::min(channels, kMaxBusChannels);
@@ -176,12 +172,11 @@ void AudioUnitBase::pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames
         b.mData = sidechainBuffer.data() + size_t{i} * maxFrames;
     }
     AudioUnitRenderActionFlags pullFlags = 0;
-    const OSStatus result =
-        sidechainCallback.inputProc
-            ? sidechainCallback.inputProc(sidechainCallback.inputProcRefCon, &pullFlags, timeStamp,
-                                          isInstrument ? 0 : 1, frames, sidechainList)
-            : AudioUnitRender(sidechainConnection.sourceAudioUnit, &pullFlags, timeStamp,
-                              sidechainConnection.sourceOutputNumber, frames, sidechainList);
+    const OSStatus result = sidechainCallback.inputProc
+                                ? sidechainCallback.inputProc(sidechainCallback.inputProcRefCon, &pullFlags, timeStamp,
+                                                              isInstrument ? 0 : 1, frames, sidechainList)
+                                : AudioUnitRender(sidechainConnection.sourceAudioUnit, &pullFlags, timeStamp,
+                                                  sidechainConnection.sourceOutputNumber, frames, sidechainList);
     if (result != noErr) return;
     const UInt32 n = sidechainList->mNumberBuffers;
     if (n == 0) return;

@@ -47,8 +47,8 @@ bool readInt32(CFDictionaryRef dict, const char* key, SInt32& out) {
 }  // namespace
 
 CFMutableDictionaryRef AudioUnitBase::copyClassInfo() const {
-    CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
-        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef dict =
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     if (!dict) return nullptr;
     setNumber(dict, "version", 0);
     setNumber(dict, "type", static_cast<SInt32>(desc.componentType));
@@ -89,8 +89,7 @@ OSStatus AudioUnitBase::restoreClassInfo(const void* propertyList) {
     if (!readInt32(dict, "type", type) || !readInt32(dict, "subtype", subtype) ||
         !readInt32(dict, "manufacturer", manufacturer))
         return kAudioUnitErr_InvalidPropertyValue;
-    if (static_cast<UInt32>(type) != desc.componentType ||
-        static_cast<UInt32>(subtype) != desc.componentSubType ||
+    if (static_cast<UInt32>(type) != desc.componentType || static_cast<UInt32>(subtype) != desc.componentSubType ||
         static_cast<UInt32>(manufacturer) != desc.componentManufacturer)
         return kAudioUnitErr_InvalidPropertyValue;
 

@@ -4,8 +4,7 @@
 
 namespace host {
 
-AudioFileSource::AudioFileSource(const std::string& path)
-    : path_(path), reader_(std::make_unique<AudioReader>(path)) {
+AudioFileSource::AudioFileSource(const std::string& path) : path_(path), reader_(std::make_unique<AudioReader>(path)) {
     if (channels() < 1 || channels() > 2) throw std::runtime_error(path + ": only mono and stereo files can play");
     if (reader_->frames() <= 0) throw std::runtime_error(path + ": no audio");
 }

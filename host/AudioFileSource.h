@@ -10,7 +10,7 @@ namespace host {
 
 // A sound file for the real-time player, read in blocks and opened again at its end.
 class AudioFileSource : public client::PlayerSource {
-public:
+  public:
     // Throws std::runtime_error unless the file is mono or stereo audio.
     explicit AudioFileSource(const std::string& path);
 
@@ -19,7 +19,7 @@ public:
     unsigned read(float* interleaved, unsigned frames) override;
     void rewind() override;
 
-private:
+  private:
     std::string path_;
     std::unique_ptr<AudioReader> reader_;
 };

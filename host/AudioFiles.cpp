@@ -57,18 +57,27 @@ int chooseOutputFormat(const std::string& path, const std::optional<std::string>
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
 
     int major = fallback & SF_FORMAT_TYPEMASK;
-    if (kind == "wav") major = SF_FORMAT_WAV;
-    else if (kind == "aif" || kind == "aiff") major = SF_FORMAT_AIFF;
-    else if (kind == "flac") major = SF_FORMAT_FLAC;
-    else if (container) throw std::runtime_error("unknown output format \"" + *container + "\" (wav, aiff, flac)");
+    if (kind == "wav")
+        major = SF_FORMAT_WAV;
+    else if (kind == "aif" || kind == "aiff")
+        major = SF_FORMAT_AIFF;
+    else if (kind == "flac")
+        major = SF_FORMAT_FLAC;
+    else if (container)
+        throw std::runtime_error("unknown output format \"" + *container + "\" (wav, aiff, flac)");
 
     int subtype = fallback & SF_FORMAT_SUBMASK;
     if (sampleKind) {
-        if (*sampleKind == "16") subtype = SF_FORMAT_PCM_16;
-        else if (*sampleKind == "24") subtype = SF_FORMAT_PCM_24;
-        else if (*sampleKind == "32") subtype = SF_FORMAT_PCM_32;
-        else if (*sampleKind == "float") subtype = SF_FORMAT_FLOAT;
-        else throw std::runtime_error("unknown sample kind \"" + *sampleKind + "\" (16, 24, 32, float)");
+        if (*sampleKind == "16")
+            subtype = SF_FORMAT_PCM_16;
+        else if (*sampleKind == "24")
+            subtype = SF_FORMAT_PCM_24;
+        else if (*sampleKind == "32")
+            subtype = SF_FORMAT_PCM_32;
+        else if (*sampleKind == "float")
+            subtype = SF_FORMAT_FLOAT;
+        else
+            throw std::runtime_error("unknown sample kind \"" + *sampleKind + "\" (16, 24, 32, float)");
     }
     // FLAC holds integers of up to 24 bits only.
     if (major == SF_FORMAT_FLAC && subtype != SF_FORMAT_PCM_16 && subtype != SF_FORMAT_PCM_24 &&

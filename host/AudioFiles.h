@@ -11,7 +11,7 @@ namespace host {
 
 // A readable audio file (WAV, AIFF, FLAC, ...), read in interleaved float blocks.
 class AudioReader {
-public:
+  public:
     explicit AudioReader(const std::string& path);  // throws std::runtime_error
     int channels() const { return file_.channels(); }
     int sampleRate() const { return file_.samplerate(); }
@@ -19,14 +19,14 @@ public:
     sf_count_t frames() const { return file_.frames(); }
     sf_count_t read(float* interleaved, sf_count_t frames) { return file_.readf(interleaved, frames); }
 
-private:
+  private:
     SndfileHandle file_;
 };
 
 // Writes into a temporary file beside the destination and renames it into place on commit,
 // so a failed or interrupted run never leaves a partial file under the final name.
 class AtomicAudioWriter {
-public:
+  public:
     AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate);
     AtomicAudioWriter(const AtomicAudioWriter&) = delete;
     AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
@@ -34,7 +34,7 @@ public:
     void write(const float* interleaved, sf_count_t frames);
     void commit();
 
-private:
+  private:
     std::string path_;
     zam::platform::AtomicFile out_;
     SndfileHandle file_;  // declared after out_, so it is closed before an uncommitted file goes

@@ -59,7 +59,8 @@ std::vector<RenderJob> planBatch(const std::vector<std::string>& inputs, const s
             continue;
         }
         const auto id = fileIdentity(output);
-        if (const auto replaced = id ? inputByIdentity.find(*id) : inputByIdentity.end(); replaced != inputByIdentity.end()) {
+        if (const auto replaced = id ? inputByIdentity.find(*id) : inputByIdentity.end();
+            replaced != inputByIdentity.end()) {
             problems += "\n  " + output + " would overwrite the input " + replaced->second;
             continue;
         }

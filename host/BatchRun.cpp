@@ -38,7 +38,7 @@ struct Finished {
 // main thread, which then stops the workers: no thread ends mid-write. A signal the process was
 // started ignoring (a shell's background job) stays ignored.
 class HeldSignals {
-public:
+  public:
     HeldSignals() {
         sigemptyset(&set_);
         for (const int signal : {SIGINT, SIGTERM}) {
@@ -65,10 +65,11 @@ public:
     // The signal that arrived, or 0.
     int take() const {
         signalfd_siginfo info{};
-        return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
+        return read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo)
+                                                                                  : 0;
     }
 
-private:
+  private:
     sigset_t set_;
     sigset_t previous_;
     int fd_ = -1;
@@ -76,7 +77,7 @@ private:
 
 // Finished jobs on their way from the workers to the main thread, with a descriptor that wakes it.
 class FinishedQueue {
-public:
+  public:
     FinishedQueue() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         if (fd_ < 0) throw std::runtime_error(std::string("cannot start the workers (") + std::strerror(errno) + ")");
     }
@@ -100,7 +101,7 @@ public:
         return std::exchange(items_, {});
     }
 
-private:
+  private:
     int fd_;
     std::mutex mutex_;
     std::vector<Finished> items_;
@@ -116,7 +117,8 @@ std::string failureText(const RenderJob& job, const std::string& error, bool nam
 
 unsigned availableCores() {
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -166,8 +168,9 @@ BatchOutcome runBatch(const std::vector<RenderJob>& jobs, unsigned threads, cons
 
     size_t ended = 0, failures = 0;
     while (ended < jobs.size()) {
-        const std::string count =
-            display.countFiles ? std::to_string(outcome.written + failures) + "/" + std::to_string(jobs.size()) + " files" : "";
+        const std::string count = display.countFiles ? std::to_string(outcome.written + failures) + "/" +
+                                                           std::to_string(jobs.size()) + " files"
+                                                     : "";
         bar.draw(tally.framesDone.load(), tally.framesTotal.load(), count);
         pollfd fds[2] = {{signals.fd(), POLLIN, 0}, {finished.fd(), POLLIN, 0}};
         // A failed wait (an interrupted call) counts as a timeout: the loop looks again.

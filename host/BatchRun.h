@@ -14,10 +14,10 @@ namespace host {
 using RenderOne = std::function<std::optional<std::string>(const RenderJob&, FileProgress&)>;
 
 struct BatchDisplay {
-    bool bar = false;           // a progress bar, when stderr is a terminal
-    bool countFiles = false;    // beside the bar "3/32 files" rather than a percentage
-    bool summaries = true;      // each written file's summary line on stdout
-    bool nameInputs = false;    // a failure's message begins with its input's name
+    bool bar = false;         // a progress bar, when stderr is a terminal
+    bool countFiles = false;  // beside the bar "3/32 files" rather than a percentage
+    bool summaries = true;    // each written file's summary line on stdout
+    bool nameInputs = false;  // a failure's message begins with its input's name
 };
 
 struct BatchOutcome {

@@ -28,14 +28,13 @@ fs::path locate(const std::optional<std::string>& explicitPath) {
     if (const char* env = std::getenv("VELMORA_BUNDLE"); env && *env) return env;
     const fs::path here = executableDir();
     const std::vector<fs::path> candidates = {
-        here / kBundleName,                              // beside the executable
-        here.parent_path() / kBundleName,                // build tree: build/host/velmora
+        here / kBundleName,                                    // beside the executable
+        here.parent_path() / kBundleName,                      // build tree: build/host/velmora
         here.parent_path() / "lib" / "velmora" / kBundleName,  // install tree: bin/velmora
     };
     for (const fs::path& c : candidates)
         if (fs::is_directory(c)) return c;
-    throw std::runtime_error("cannot find " + std::string(kBundleName) +
-                             "; name it with --bundle or VELMORA_BUNDLE");
+    throw std::runtime_error("cannot find " + std::string(kBundleName) + "; name it with --bundle or VELMORA_BUNDLE");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void onSignal(int) {
 }
 
 class SignalWake {
-public:
+  public:
     SignalWake() {
         if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
         struct sigaction action {};
@@ -54,7 +54,7 @@ public:
     }
     int fd() const { return wakePipe[0]; }
 
-private:
+  private:
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
 };
@@ -76,7 +76,8 @@ int runEditor(const EditorOptions& o) {
 
     const Bundle bundle = openBundle(o.bundlePath);
     HostUnit unit(bundle);
-    unit.setStreamFormats(player ? player->sampleRate() : 48000.0, player ? static_cast<UInt32>(player->channels()) : 2);
+    unit.setStreamFormats(player ? player->sampleRate() : 48000.0,
+                          player ? static_cast<UInt32>(player->channels()) : 2);
     unit.setMaximumFrames(o.block);
     applyChoices(unit, o.preset, o.settings);
     unit.initialize();

@@ -45,10 +45,10 @@ std::string formatText(const AudioStreamBasicDescription& f) {
 std::string channelText(SInt16 n) { return n < 0 ? "any" : std::to_string(n); }
 
 json formatJson(const AudioStreamBasicDescription& f) {
-    return {{"sampleRate", f.mSampleRate},     {"formatID", fourCharText(f.mFormatID)},
-            {"formatFlags", f.mFormatFlags},   {"bytesPerPacket", f.mBytesPerPacket},
+    return {{"sampleRate", f.mSampleRate},           {"formatID", fourCharText(f.mFormatID)},
+            {"formatFlags", f.mFormatFlags},         {"bytesPerPacket", f.mBytesPerPacket},
             {"framesPerPacket", f.mFramesPerPacket}, {"bytesPerFrame", f.mBytesPerFrame},
-            {"channels", f.mChannelsPerFrame}, {"bitsPerChannel", f.mBitsPerChannel}};
+            {"channels", f.mChannelsPerFrame},       {"bitsPerChannel", f.mBitsPerChannel}};
 }
 
 json toJson(const UnitReport& r) {
@@ -130,8 +130,10 @@ void printTable(const UnitReport& r) {
 int runInfo(const InfoOptions& options) {
     const Bundle bundle = openBundle(options.bundlePath);
     const UnitReport report = describeUnit(bundle);
-    if (options.json) std::cout << toJson(report).dump(2) << "\n";
-    else printTable(report);
+    if (options.json)
+        std::cout << toJson(report).dump(2) << "\n";
+    else
+        printTable(report);
     return 0;
 }
 

@@ -61,8 +61,8 @@ void restoreState(HostUnit& unit, const SavedState& state) {
     // The unit refuses a foreign state with one code; checking first names the reason.
     checkStateFits(state.get(), unit.description());
     CFPropertyListRef dict = state.get();
-    const OSStatus result = AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global,
-                                                 0, &dict, sizeof dict);
+    const OSStatus result =
+        AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &dict, sizeof dict);
     if (result == kAudioUnitErr_InvalidPropertyValue)
         throw std::runtime_error("the preset is not a Velmora state (version or component codes differ)");
     check(result, "restoring the state");

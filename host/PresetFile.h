@@ -8,7 +8,7 @@ namespace host {
 
 // A saved-state dictionary held by this host (one reference, released on destruction).
 class SavedState {
-public:
+  public:
     explicit SavedState(CFPropertyListRef dict) : dict_(dict) {}
     ~SavedState();
     SavedState(SavedState&& other) noexcept : dict_(other.dict_) { other.dict_ = nullptr; }
@@ -16,7 +16,7 @@ public:
     SavedState& operator=(const SavedState&) = delete;
     CFPropertyListRef get() const { return dict_; }
 
-private:
+  private:
     CFPropertyListRef dict_;
 };
 

@@ -34,7 +34,8 @@ int runSingle(const ProcessOptions& o) {
         if (o.files.size() > 1) throw std::runtime_error("--demo takes only the output file");
         job.output = o.files[0];
     } else {
-        if (o.files.size() < 2) throw std::runtime_error("name an input and an output file, or --demo and an output file");
+        if (o.files.size() < 2)
+            throw std::runtime_error("name an input and an output file, or --demo and an output file");
         if (o.files.size() > 2)
             throw std::runtime_error("name one input and one output file, or several inputs and --out-dir DIR");
         job.input = o.files[0];
@@ -77,7 +78,7 @@ int runMany(const ProcessOptions& o) {
     for (RenderJob& job : jobs) job.expectedFrames = expectedFrames(job.input);
     // Each render holds one temporary file, and the process keeps track of only so many at once.
     const unsigned threads = std::min<unsigned>(o.jobs ? static_cast<unsigned>(*o.jobs) : availableCores(),
-                                                 zam::platform::kMostPendingFiles);
+                                                zam::platform::kMostPendingFiles);
     const BatchDisplay display{!o.quiet, true, !o.quiet, true};
     const BatchOutcome outcome = runBatch(jobs, threads, display, renderWith(bundle, o));
 

@@ -20,9 +20,7 @@ void FileProgress::advance(long long frames) {
     tally_.framesDone.fetch_add(frames, std::memory_order_relaxed);
 }
 
-void FileProgress::drop() {
-    setFrames(done_);
-}
+void FileProgress::drop() { setFrames(done_); }
 
 namespace {
 

@@ -17,14 +17,14 @@ struct ProgressTally {
 // One file's share of a tally. Its length counts from the start (as estimated beforehand) and is
 // corrected once the file is open; a failed file's unrendered rest stops counting.
 class FileProgress {
-public:
+  public:
     FileProgress(ProgressTally& tally, long long expectedFrames);
     void setFrames(long long frames);
     void advance(long long frames);
     void drop();
     bool stopRequested() const { return tally_.stop.load(std::memory_order_relaxed); }
 
-private:
+  private:
     ProgressTally& tally_;
     long long counted_;
     long long done_ = 0;
@@ -33,7 +33,7 @@ private:
 // A bar on one line of stderr, redrawn in place: how much is rendered, a count beside it and the
 // time left. Drawn only when stderr is a terminal (a log or pipe gets no carriage returns).
 class ProgressLine {
-public:
+  public:
     explicit ProgressLine(bool wanted);
     ~ProgressLine() { clear(); }
     ProgressLine(const ProgressLine&) = delete;
@@ -48,7 +48,7 @@ public:
     // Removes the bar, leaving the cursor at the start of an empty line.
     void clear();
 
-private:
+  private:
     bool enabled_;
     bool onScreen_ = false;
     std::string last_;

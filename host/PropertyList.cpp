@@ -36,8 +36,7 @@ struct Ref {
 CFTypeRef parseNode(const pugi::xml_node& node, int depth);
 
 CFTypeRef parseDict(const pugi::xml_node& node, int depth) {
-    Ref dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                       &kCFTypeDictionaryValueCallBacks));
+    Ref dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (std::string(child.name()) != "key") throw std::runtime_error("a <dict> entry without <key>");
@@ -47,8 +46,7 @@ CFTypeRef parseDict(const pugi::xml_node& node, int depth) {
         Ref key(CFStringCreateWithCString(nullptr, child.child_value(), kCFStringEncodingUTF8));
         if (!key.object) throw std::runtime_error("a key that is not UTF-8");
         Ref v(parseNode(value, depth + 1));
-        CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(dict.object)), key.object,
-                             v.object);
+        CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(dict.object)), key.object, v.object);
         child = value;
     }
     return dict.release();
@@ -85,7 +83,8 @@ CFTypeRef parseNode(const pugi::xml_node& node, int depth) {
         const char* text = node.child_value();
         char* end = nullptr;
         const double v = std::strtod(text, &end);
-        if (end == text || *end != '\0') throw std::runtime_error(std::string("<real> \"") + text + "\" is not a number");
+        if (end == text || *end != '\0')
+            throw std::runtime_error(std::string("<real> \"") + text + "\" is not a number");
         return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v);
     }
     if (name == "true") return CFRetain(kCFBooleanTrue);
@@ -93,7 +92,8 @@ CFTypeRef parseNode(const pugi::xml_node& node, int depth) {
     if (name == "data") {
         const std::optional<std::string> bytes = client::base64Decode(node.child_value());
         if (!bytes) throw std::runtime_error("<data> is not valid base64");
-        return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes->data()), static_cast<CFIndex>(bytes->size()));
+        return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes->data()),
+                            static_cast<CFIndex>(bytes->size()));
     }
     throw std::runtime_error("unexpected <" + name + ">");
 }
@@ -140,7 +140,8 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
     } else if (type == CFArrayGetTypeID()) {
         const auto array = static_cast<CFArrayRef>(object);
         out << "<array>\n";
-        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) writeNode(out, CFArrayGetValueAtIndex(array, i), indent + 1);
+        for (CFIndex i = 0; i < CFArrayGetCount(array); ++i)
+            writeNode(out, CFArrayGetValueAtIndex(array, i), indent + 1);
         writeIndent(out, indent);
         out << "</array>\n";
     } else if (type == CFStringGetTypeID()) {

@@ -24,7 +24,7 @@ namespace {
 
 // Where the audio comes from: a file, read block by block, or the generated demo.
 class Input {
-public:
+  public:
     virtual ~Input() = default;
     virtual int channels() const = 0;
     virtual int sampleRate() const = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class FileInput : public Input {
-public:
+  public:
     explicit FileInput(const std::string& path) : reader_(path) {
         if (reader_.channels() < 1 || reader_.channels() > 2)
             throw std::runtime_error(path + ": has " + std::to_string(reader_.channels()) +
@@ -56,13 +56,13 @@ public:
         return got;
     }
 
-private:
+  private:
     AudioReader reader_;
     std::vector<float> interleaved_;
 };
 
 class DemoInput : public Input {
-public:
+  public:
     DemoInput() : demo_(makeDemoSignal()) {}
     int channels() const override { return 2; }
     int sampleRate() const override { return static_cast<int>(demo_.sampleRate); }
@@ -77,7 +77,7 @@ public:
         return got;
     }
 
-private:
+  private:
     DemoSignal demo_;
     size_t position_ = 0;
 };
@@ -85,8 +85,8 @@ private:
 // The unit pulls its input through this callback: it serves the block already read.
 struct PullSource {
     std::vector<float> planar[2];
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                         UInt32 frames, AudioBufferList* io) {
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                         AudioBufferList* io) {
         auto* self = static_cast<PullSource*>(refCon);
         for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
             if (frames > self->planar[c].size()) return kAudioUnitErr_TooManyFramesToProcess;
@@ -107,8 +107,10 @@ void checkUnitChoices(const Bundle& bundle, const ProcessOptions& o) {
 std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job, const ProcessOptions& o,
                                       FileProgress& progress) {
     std::unique_ptr<Input> input;
-    if (job.input.empty()) input = std::make_unique<DemoInput>();
-    else input = std::make_unique<FileInput>(job.input);
+    if (job.input.empty())
+        input = std::make_unique<DemoInput>();
+    else
+        input = std::make_unique<FileInput>(job.input);
     const int channels = input->channels();
     progress.setFrames(input->frames());
 

@@ -61,8 +61,7 @@ StateIdentity checkStateFits(CFPropertyListRef state, const AudioComponentDescri
     id.component.componentManufacturer = code(dict, "manufacturer");
     if (id.component.componentType != unit.componentType || id.component.componentSubType != unit.componentSubType ||
         id.component.componentManufacturer != unit.componentManufacturer)
-        throw std::runtime_error("the preset belongs to component " + codes(id.component) + ", not to " +
-                                 codes(unit));
+        throw std::runtime_error("the preset belongs to component " + codes(id.component) + ", not to " + codes(unit));
 
     const void* data = CFDictionaryGetValue(dict, CFSTR("data"));
     if (!data || CFGetTypeID(data) != CFDataGetTypeID()) throw std::runtime_error("the preset holds no parameter data");

@@ -45,8 +45,7 @@ std::optional<SInt32> findPreset(const client::HostUnit& unit, const std::string
     int number = -1;
     const std::string t = trim(nameOrNumber);
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), number);
-    if (error == std::errc() && end == t.data() + t.size() && number >= 0 &&
-        static_cast<size_t>(number) < names.size())
+    if (error == std::errc() && end == t.data() + t.size() && number >= 0 && static_cast<size_t>(number) < names.size())
         return number;
     return std::nullopt;
 }

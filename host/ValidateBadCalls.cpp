@@ -71,7 +71,10 @@ OSStatus restoreWith(AudioUnit u, const char* key, SInt32 value) {
 const BadCall kBadCalls[] = {
     // Wrong scope.
     {"GetParameter in the input scope", Setup::Fresh,
-     [](AudioUnit u) { Float32 v; return AudioUnitGetParameter(u, 0, kAudioUnitScope_Input, 0, &v); },
+     [](AudioUnit u) {
+         Float32 v;
+         return AudioUnitGetParameter(u, 0, kAudioUnitScope_Input, 0, &v);
+     },
      kAudioUnitErr_InvalidScope},
     {"SetParameter in the output scope", Setup::Fresh,
      [](AudioUnit u) { return AudioUnitSetParameter(u, 0, kAudioUnitScope_Output, 0, 0.0f, 0); },
@@ -165,7 +168,8 @@ const BadCall kBadCalls[] = {
      paramErr},
     {"SetProperty from a null pointer", Setup::Fresh,
      [](AudioUnit u) {
-         return AudioUnitSetProperty(u, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, nullptr, 4);
+         return AudioUnitSetProperty(u, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, nullptr,
+                                     4);
      },
      paramErr},
     {"Render with a null timestamp", Setup::Initialized, [](AudioUnit u) { return render(u, 0, 2, true, false); },
@@ -276,8 +280,8 @@ const BadCall kBadCalls[] = {
      kAudioUnitErr_InvalidPropertyValue},
     {"ClassInfo of version 1", Setup::Fresh, [](AudioUnit u) { return restoreWith(u, "version", 1); },
      kAudioUnitErr_InvalidPropertyValue},
-    {"ClassInfo of another subtype", Setup::Fresh,
-     [](AudioUnit u) { return restoreWith(u, "subtype", 0x58585858); }, kAudioUnitErr_InvalidPropertyValue},
+    {"ClassInfo of another subtype", Setup::Fresh, [](AudioUnit u) { return restoreWith(u, "subtype", 0x58585858); },
+     kAudioUnitErr_InvalidPropertyValue},
     {"StreamFormat change while initialized", Setup::Initialized,
      [](AudioUnit u) {
          return setProperty(u, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(48000, 2));

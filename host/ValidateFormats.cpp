@@ -58,7 +58,8 @@ void defaults(const Bundle& bundle) {
     for (const AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
         AudioStreamBasicDescription f{};
         expectCode(getProperty(unit.unit(), kAudioUnitProperty_StreamFormat, scope, 0, f), noErr, "StreamFormat");
-        expect(same(f, floatFormat(44100, 2)), "the default format is not 44100 Hz stereo 32-bit float non-interleaved");
+        expect(same(f, floatFormat(44100, 2)),
+               "the default format is not 44100 Hz stereo 32-bit float non-interleaved");
     }
 }
 
@@ -96,8 +97,7 @@ void refuses(const Bundle& bundle, const Refused& r) {
 std::vector<Check> formatChecks() {
     std::vector<Check> out{{"default formats are 44100 Hz stereo 32-bit float", defaults}};
     for (const Accepted& a : kAccepted)
-        out.push_back({"format accepted: " + describe(a.rate, a.channels),
-                       [a](const Bundle& b) { accepts(b, a); }});
+        out.push_back({"format accepted: " + describe(a.rate, a.channels), [a](const Bundle& b) { accepts(b, a); }});
     for (const Refused& r : kRefused)
         out.push_back({std::string("format refused: ") + r.name, [&r](const Bundle& b) { refuses(b, r); }});
     return out;

@@ -34,17 +34,20 @@ void initializeCycles(const Bundle& bundle) {
 
 void refusesTwoInOneOut(const Bundle& bundle) {
     HostUnit unit(bundle);
-    expectCode(setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, floatFormat(44100, 2)),
-               noErr, "input StreamFormat of 2 channels");
-    expectCode(setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(44100, 1)),
-               noErr, "output StreamFormat of 1 channel");
+    expectCode(
+        setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, floatFormat(44100, 2)),
+        noErr, "input StreamFormat of 2 channels");
+    expectCode(
+        setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(44100, 1)),
+        noErr, "output StreamFormat of 1 channel");
     expectCode(AudioUnitInitialize(unit.unit()), kAudioUnitErr_FormatNotSupported, "Initialize with 2 in / 1 out");
 }
 
 void refusesDifferentRates(const Bundle& bundle) {
     HostUnit unit(bundle);
-    expectCode(setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(48000, 2)),
-               noErr, "output StreamFormat at 48000 Hz");
+    expectCode(
+        setProperty(unit.unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(48000, 2)),
+        noErr, "output StreamFormat at 48000 Hz");
     expectCode(AudioUnitInitialize(unit.unit()), kAudioUnitErr_FormatNotSupported,
                "Initialize with a 44100 Hz input and a 48000 Hz output");
 }
@@ -61,8 +64,9 @@ void formatsFixedWhileInitialized(const Bundle& bundle) {
                kAudioUnitErr_Initialized, "changing the input SampleRate while initialized");
     UInt32 size = 0;
     Boolean writable = true;
-    expectCode(AudioUnitGetPropertyInfo(u, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &size, &writable),
-               noErr, "StreamFormat info");
+    expectCode(
+        AudioUnitGetPropertyInfo(u, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &size, &writable),
+        noErr, "StreamFormat info");
     expect(!writable, "StreamFormat is reported writable while initialized");
     expectCode(AudioUnitUninitialize(u), noErr, "Uninitialize");
     expectCode(setProperty(u, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(48000, 2)), noErr,

@@ -75,8 +75,9 @@ void clamps(const Bundle& bundle) {
         for (const Clamp& c : kClamps) {
             // Start away from the expected value so that a write that is dropped shows.
             const float want = c.expected(p);
-            unit.setParameter(p.id, midpoint(p) != want ? midpoint(p) : p.info.maxValue != want ? p.info.maxValue
-                                                                                                : p.info.minValue);
+            unit.setParameter(p.id, midpoint(p) != want       ? midpoint(p)
+                                    : p.info.maxValue != want ? p.info.maxValue
+                                                              : p.info.minValue);
             expectCode(AudioUnitSetParameter(unit.unit(), p.id, kAudioUnitScope_Global, 0, c.input(p), 0), noErr,
                        "SetParameter of " + p.name + " " + c.name);
             const float got = unit.parameter(p.id);

@@ -25,8 +25,8 @@ double rms(const std::vector<float>& v, size_t from) {
 void checkAudible(const Planar& out, size_t frames) {
     for (size_t c = 0; c < out.size(); ++c) {
         const std::string channel = "channel " + std::to_string(c);
-        expect(out[c].size() == frames, channel + " has " + std::to_string(out[c].size()) + " frames, expected " +
-                                            std::to_string(frames));
+        expect(out[c].size() == frames,
+               channel + " has " + std::to_string(out[c].size()) + " frames, expected " + std::to_string(frames));
         for (size_t i = 0; i < out[c].size(); ++i)
             expect(std::isfinite(out[c][i]), channel + " frame " + std::to_string(i) + " is not finite");
         // Judged after the first block, once smoothing has settled.

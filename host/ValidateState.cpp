@@ -18,7 +18,7 @@ void countCall(void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, Aud
 
 // Counts present-preset notifications for as long as it lives.
 class PresetListener {
-public:
+  public:
     explicit PresetListener(AudioUnit unit) : unit_(unit) {
         check(AudioUnitAddPropertyListener(unit, kAudioUnitProperty_PresentPreset, countCall, &count_),
               "AddPropertyListener");
@@ -28,7 +28,7 @@ public:
     }
     int count() const { return count_; }
 
-private:
+  private:
     AudioUnit unit_;
     int count_ = 0;
 };
@@ -70,7 +70,8 @@ void stateContents(const Bundle& bundle) {
     HostUnit unit(bundle);
     const SavedState state = copyState(unit);
     const StateIdentity id = checkStateFits(state.get(), bundle.description());
-    expect(id.name == presentPreset(unit.unit()).name, "the state's name \"" + id.name + "\" is not the present preset's");
+    expect(id.name == presentPreset(unit.unit()).name,
+           "the state's name \"" + id.name + "\" is not the present preset's");
 }
 
 void stateRoundTrip(const Bundle& bundle) {
@@ -88,8 +89,8 @@ void stateRoundTrip(const Bundle& bundle) {
     const PresetEntry present = presentPreset(unit.unit());
     expect(present.number < 0 && present.name == kStateName,
            "the present preset after restore is " + std::to_string(present.number) + " \"" + present.name + "\"");
-    expect(listener.count() == 1, "restore told present-preset listeners " + std::to_string(listener.count()) +
-                                      " times, expected once");
+    expect(listener.count() == 1,
+           "restore told present-preset listeners " + std::to_string(listener.count()) + " times, expected once");
 
     HostUnit fresh(bundle);
     restoreState(fresh, state);
@@ -135,8 +136,8 @@ void presetsApply(const Bundle& bundle) {
             for (size_t i = 0; i < params.size(); ++i)
                 if (params[i].info.flags & kAudioUnitParameterFlag_OmitFromPresets) results[fromMaximum][i] = 0;
         }
-        expect(results[0] == results[1], who + " does not set every parameter: " +
-                                             differences(probe, results[0], results[1]));
+        expect(results[0] == results[1],
+               who + " does not set every parameter: " + differences(probe, results[0], results[1]));
     }
 }
 

@@ -33,7 +33,8 @@ void expectCode(OSStatus got, OSStatus want, const std::string& call) {
 std::vector<ParameterDescription> writableParameters(const HostUnit& unit) {
     std::vector<ParameterDescription> out;
     for (ParameterDescription& p : unit.parameters())
-        if ((p.info.flags & kAudioUnitParameterFlag_IsWritable) && !(p.info.flags & kAudioUnitParameterFlag_MeterReadOnly))
+        if ((p.info.flags & kAudioUnitParameterFlag_IsWritable) &&
+            !(p.info.flags & kAudioUnitParameterFlag_MeterReadOnly))
             out.push_back(std::move(p));
     return out;
 }
@@ -50,8 +51,9 @@ AudioUnitParameterID unusedParameterID(AudioUnit unit) {
           "ParameterList");
     std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
     if (!ids.empty())
-        check(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, ids.data(), &size),
-              "ParameterList");
+        check(
+            AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, ids.data(), &size),
+            "ParameterList");
     AudioUnitParameterID next = 0;
     for (AudioUnitParameterID id : ids) next = std::max(next, id + 1);
     return next;

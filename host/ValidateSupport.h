@@ -61,7 +61,7 @@ using Planar = std::vector<std::vector<float>>;
 
 // A unit prepared for one rate and channel count, fed a steady tone through its input callback.
 class ToneRig {
-public:
+  public:
     ToneRig(const client::Bundle& bundle, double sampleRate, UInt32 channels);
     client::HostUnit& host() { return unit_; }
     AudioUnit unit() const { return unit_.unit(); }
@@ -73,7 +73,7 @@ public:
     // One render call of `frames` frames into host buffers; returns its result.
     OSStatus renderOnce(UInt32 frames);
 
-private:
+  private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
     client::HostUnit unit_;

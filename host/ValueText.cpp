@@ -74,8 +74,10 @@ std::string valueText(const ParameterDescription& p, float value) {
             return p.valueNames[static_cast<size_t>(index)];
     }
     std::string suffix;
-    if (p.info.unitName) suffix = cfText(p.info.unitName);
-    else if (const UnitName* u = find(p.info.unit)) suffix = u->suffix;
+    if (p.info.unitName)
+        suffix = cfText(p.info.unitName);
+    else if (const UnitName* u = find(p.info.unit))
+        suffix = u->suffix;
     return suffix.empty() ? shortNumber(value) : shortNumber(value) + " " + suffix;
 }
 

@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
     CLI::App* infoCmd = app.add_subcommand("info", "what a host learns of the unit through its properties");
     infoCmd->add_flag("--json", info.json, "print JSON for scripts");
 
-    CLI::App* validateCmd =
-        app.add_subcommand("validate", "check the unit the way a host's validation tool does");
+    CLI::App* validateCmd = app.add_subcommand("validate", "check the unit the way a host's validation tool does");
 
     CLI::App* presetCmd = app.add_subcommand("preset", "save or show .aupreset files");
     presetCmd->require_subcommand(1);

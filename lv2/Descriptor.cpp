@@ -15,8 +15,7 @@ namespace velmora_lv2 {
 namespace {
 
 template <unsigned Channels>
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundlePath,
-                       const LV2_Feature* const* features) {
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) {
     try {
         const auto component = findComponent(bundlePath ? bundlePath : "");
         if (!component) return nullptr;

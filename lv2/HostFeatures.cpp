@@ -31,7 +31,8 @@ HostFeatures readFeatures(const LV2_Feature* const* features) {
     const LV2_Options_Option* options = nullptr;
     for (const LV2_Feature* const* p = features; p && *p; ++p) {
         if (!(*p)->URI) continue;
-        if (std::strcmp((*p)->URI, LV2_URID__map) == 0) f.map = static_cast<LV2_URID_Map*>((*p)->data);
+        if (std::strcmp((*p)->URI, LV2_URID__map) == 0)
+            f.map = static_cast<LV2_URID_Map*>((*p)->data);
         else if (std::strcmp((*p)->URI, LV2_OPTIONS__options) == 0)
             options = static_cast<const LV2_Options_Option*>((*p)->data);
     }

@@ -27,8 +27,7 @@ uint32_t portBits(float* port) { return bits(std::atomic_ref<float>(*port).load(
 
 }  // namespace
 
-Instance::Instance(const std::string& componentPath, unsigned channels, double sampleRate,
-                   const HostFeatures& features)
+Instance::Instance(const std::string& componentPath, unsigned channels, double sampleRate, const HostFeatures& features)
     : bundle_(client::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
     if (channels < 1 || channels > 2) throw std::runtime_error("1 or 2 channels");
     pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
@@ -54,8 +53,10 @@ void Instance::connect(uint32_t port, void* data) {
     float* p = static_cast<float*>(data);
     data_[port] = p;
     const Port& d = plan_.ports[port];
-    if (d.kind == Port::Kind::AudioIn) in_[d.channel] = p;
-    else if (d.kind == Port::Kind::AudioOut) out_[d.channel] = p;
+    if (d.kind == Port::Kind::AudioIn)
+        in_[d.channel] = p;
+    else if (d.kind == Port::Kind::AudioOut)
+        out_[d.channel] = p;
 }
 
 void Instance::activate() {
@@ -87,8 +88,10 @@ OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTi
     auto* self = static_cast<Instance*>(refCon);
     for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
         auto* dst = static_cast<float*>(io->mBuffers[c].mData);
-        if (const float* src = self->in_[c]) std::memcpy(dst, src + self->offset_, frames * sizeof(float));
-        else std::memset(dst, 0, frames * sizeof(float));
+        if (const float* src = self->in_[c])
+            std::memcpy(dst, src + self->offset_, frames * sizeof(float));
+        else
+            std::memset(dst, 0, frames * sizeof(float));
     }
     return noErr;
 }

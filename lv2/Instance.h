@@ -15,7 +15,7 @@ namespace velmora_lv2 {
 // One LV2 instance: a unit of the Audio Unit bundle, opened through its factory and driven
 // only through its selectors. Everything the render path needs is sized here.
 class Instance {
-public:
+  public:
     // Throws std::runtime_error when the bundle or the unit cannot be set up.
     Instance(const std::string& componentPath, unsigned channels, double sampleRate, const HostFeatures& features);
 
@@ -33,7 +33,7 @@ public:
     // only a later write of the host reaches the unit.
     void keepPortsAsSent();
 
-private:
+  private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
 
@@ -41,7 +41,7 @@ private:
     client::HostUnit unit_;
     HostFeatures features_;
     PortPlan plan_;
-    std::vector<float*> data_;         // per port, as connected
+    std::vector<float*> data_;  // per port, as connected
     // Bit pattern last sent per port (control inputs); written by run() and by state calls.
     std::unique_ptr<std::atomic<uint32_t>[]> sent_;
     int meterPort_ = -1;

@@ -7,8 +7,10 @@ namespace velmora_lv2 {
 std::string symbolFor(const std::string& name) {
     std::string s;
     for (unsigned char c : name) {
-        if (std::isalnum(c)) s += static_cast<char>(std::tolower(c));
-        else if (!s.empty() && s.back() != '_') s += '_';
+        if (std::isalnum(c))
+            s += static_cast<char>(std::tolower(c));
+        else if (!s.empty() && s.back() != '_')
+            s += '_';
     }
     while (!s.empty() && s.back() == '_') s.pop_back();
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) s.insert(0, "p_");

@@ -37,8 +37,7 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     LV2_State_Status status = LV2_STATE_SUCCESS;
     const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
     if (saved->parameters)
-        status = store(state, uris.parameters, saved->parameters->data(), saved->parameters->size(), uris.chunk,
-                       flags);
+        status = store(state, uris.parameters, saved->parameters->data(), saved->parameters->size(), uris.chunk, flags);
     if (status == LV2_STATE_SUCCESS && saved->name)
         status = store(state, uris.name, saved->name->c_str(), saved->name->size() + 1, uris.string, flags);
     return status;
@@ -77,8 +76,8 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
         CFDictionaryRemoveValue(next, CFSTR("name"));
     }
     CFPropertyListRef list = next;
-    const OSStatus result = AudioUnitSetProperty(self->unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global,
-                                                 0, &list, sizeof list);
+    const OSStatus result =
+        AudioUnitSetProperty(self->unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &list, sizeof list);
     CFRelease(next);
     if (result != noErr) return LV2_STATE_ERR_UNKNOWN;
     self->keepPortsAsSent();

@@ -8,7 +8,7 @@ namespace velmora_lv2 {
 
 // A plain URI <-> URID table for the host's urid:map and urid:unmap features.
 class UridMap {
-public:
+  public:
     UridMap();
     ~UridMap();
     LV2_URID_Map* map() { return &map_; }
@@ -16,7 +16,7 @@ public:
     LV2_URID id(const char* uri) { return map_.map(map_.handle, uri); }
     struct Table;
 
-private:
+  private:
     std::unique_ptr<Table> table_;
     LV2_URID_Map map_{};
     LV2_URID_Unmap unmap_{};

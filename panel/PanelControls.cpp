@@ -54,7 +54,8 @@ const HotSpotRow kHotSpots[] = {
     {kPrev, [](PanelController& c) { c.selectPreset(std::max(c.currentPresetIndex(), 0) - 1); }, nullptr},
     {kNext, [](PanelController& c) { c.selectPreset(c.currentPresetIndex() + 1); }, nullptr},
     {kPreset, [](PanelController& c) { c.popupPresetMenu(kPreset); }, nullptr},
-    {kPowerSwitch, [](PanelController& c) { setSwitch(c, kPower, c.paramValue(kPower) <= 0.5f ? 1.0f : 0.0f); }, nullptr},
+    {kPowerSwitch, [](PanelController& c) { setSwitch(c, kPower, c.paramValue(kPower) <= 0.5f ? 1.0f : 0.0f); },
+     nullptr},
     {kHighSwitch, [](PanelController& c) { setSwitch(c, kMode, 0.0f); }, nullptr},
     {kMidSwitch, [](PanelController& c) { setSwitch(c, kMode, 1.0f); }, nullptr},
     // The cartridge only matters to the HIGH processor.

@@ -38,14 +38,10 @@ struct KnobRow {
 };
 
 inline constexpr KnobRow kKnobs[] = {
-    {kDry, {186, 404}, "knob0", -135, 135, false},
-    {kWet, {462, 404}, "knob1", -135, 135, false},
-    {kComp, {738, 404}, "knob2", -135, 135, false},
-    {kLevel, {1014, 404}, "knob3", -135, 135, false},
-    {kLowFreq, {410, 614}, "trim0", -60, 60, true},
-    {kMidFreq, {600, 614}, "trim1", -60, 60, true},
-    {kHighFreq, {790, 614}, "trim2", -60, 60, true},
-    {kLevelIn, {980, 614}, "trim3", -135, 135, true},
+    {kDry, {186, 404}, "knob0", -135, 135, false},   {kWet, {462, 404}, "knob1", -135, 135, false},
+    {kComp, {738, 404}, "knob2", -135, 135, false},  {kLevel, {1014, 404}, "knob3", -135, 135, false},
+    {kLowFreq, {410, 614}, "trim0", -60, 60, true},  {kMidFreq, {600, 614}, "trim1", -60, 60, true},
+    {kHighFreq, {790, 614}, "trim2", -60, 60, true}, {kLevelIn, {980, 614}, "trim3", -135, 135, true},
 };
 inline constexpr int kKnobCount = static_cast<int>(sizeof kKnobs / sizeof kKnobs[0]);
 

@@ -31,7 +31,8 @@ VIEW_EXPORT ZamEditorView* VIEW_ENTRY(create)(void* audioUnit, unsigned long par
         options.resizeHook = [raw](int width, int height) {
             if (raw->hook) raw->hook(raw->context, width, height);
         };
-        handle->view = zam::ui::X11View::create(velmora::buildPanel(static_cast<AudioUnit>(audioUnit)), std::move(options));
+        handle->view =
+            zam::ui::X11View::create(velmora::buildPanel(static_cast<AudioUnit>(audioUnit)), std::move(options));
         if (!handle->view) return nullptr;
         return handle.release();
     } catch (const std::exception&) {

@@ -47,7 +47,8 @@ std::string randomSuffix() {
     if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(getpid()) << 32);
+        unsigned long long mix =
+            static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(getpid()) << 32);
         for (unsigned char& b : bytes) {
             b = static_cast<unsigned char>(mix);
             mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -61,7 +62,7 @@ std::string randomSuffix() {
 // Keeps signals out while a temporary file exists but is not yet recorded, so a handler never
 // misses it.
 class SignalsHeld {
-public:
+  public:
     SignalsHeld() {
         sigset_t all;
         sigfillset(&all);
@@ -71,7 +72,7 @@ public:
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
-private:
+  private:
     sigset_t previous_;
 };
 
@@ -136,7 +137,8 @@ bool AtomicFile::open(const std::string& path) {
     const struct stat& st = found.status;
     const bool exists = found.exists;
     // Never opened: opening a FIFO for writing waits for a reader, and a device is no file.
-    if (exists && !S_ISREG(st.st_mode)) return fail(std::string("not a regular file (it is ") + kindOf(st.st_mode) + ")");
+    if (exists && !S_ISREG(st.st_mode))
+        return fail(std::string("not a regular file (it is ") + kindOf(st.st_mode) + ")");
     targetName_ = nameOf(target);
     if (targetName_.empty() || targetName_ == "." || targetName_ == "..") return fail("names a folder, not a file");
 
@@ -167,8 +169,8 @@ bool AtomicFile::open(const std::string& path) {
     if (exists) {
         // Keeping the owner takes privilege and an ordinary user may still keep the group; where
         // neither is permitted the new file is simply ours.
-        const bool kept = ::fchown(fd_, st.st_uid, st.st_gid) == 0 ||
-                          ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) == 0;
+        const bool kept =
+            ::fchown(fd_, st.st_uid, st.st_gid) == 0 || ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) == 0;
         static_cast<void>(kept);
         if (::fchmod(fd_, st.st_mode & 07777) != 0) return failWithErrno("cannot give the new file the old one's mode");
     }

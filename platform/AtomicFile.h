@@ -18,7 +18,7 @@ namespace zam::platform {
 //
 // Nothing throws: each step reports success, and error() names the path and the reason.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(const std::string& path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -40,7 +40,7 @@ public:
     // Removes the temporary file and leaves the target as it was. Safe to call more than once.
     void abandon();
 
-private:
+  private:
     bool open(const std::string& path);
     bool fail(const std::string& why);
     bool failWithErrno(const std::string& what);
@@ -56,7 +56,7 @@ private:
 
 // Where a chain of symbolic links ends: the file a write through `path` replaces.
 struct LinkTarget {
-    std::string path;    // empty when error is set
+    std::string path;     // empty when error is set
     bool exists = false;  // and then status describes it (never a link)
     struct stat status {};
     std::string error;

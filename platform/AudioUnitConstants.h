@@ -35,59 +35,48 @@ enum : SInt16 {
 // matching AudioUnit call without the unit handle.
 typedef OSStatus (*AudioUnitInitializeProc)(void* self);
 typedef OSStatus (*AudioUnitUninitializeProc)(void* self);
-typedef OSStatus (*AudioUnitGetPropertyInfoProc)(void* self, AudioUnitPropertyID inID,
-                                                 AudioUnitScope inScope, AudioUnitElement inElement,
-                                                 UInt32* outDataSize, Boolean* outWritable);
-typedef OSStatus (*AudioUnitGetPropertyProc)(void* self, AudioUnitPropertyID inID,
-                                             AudioUnitScope inScope, AudioUnitElement inElement,
-                                             void* outData, UInt32* ioDataSize);
-typedef OSStatus (*AudioUnitSetPropertyProc)(void* self, AudioUnitPropertyID inID,
-                                             AudioUnitScope inScope, AudioUnitElement inElement,
-                                             const void* inData, UInt32 inDataSize);
-typedef OSStatus (*AudioUnitGetParameterProc)(void* self, AudioUnitParameterID inID,
-                                              AudioUnitScope inScope, AudioUnitElement inElement,
-                                              AudioUnitParameterValue* outValue);
-typedef OSStatus (*AudioUnitSetParameterProc)(void* self, AudioUnitParameterID inID,
-                                              AudioUnitScope inScope, AudioUnitElement inElement,
-                                              AudioUnitParameterValue inValue,
+typedef OSStatus (*AudioUnitGetPropertyInfoProc)(void* self, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                                 AudioUnitElement inElement, UInt32* outDataSize, Boolean* outWritable);
+typedef OSStatus (*AudioUnitGetPropertyProc)(void* self, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                             AudioUnitElement inElement, void* outData, UInt32* ioDataSize);
+typedef OSStatus (*AudioUnitSetPropertyProc)(void* self, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                             AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
+typedef OSStatus (*AudioUnitGetParameterProc)(void* self, AudioUnitParameterID inID, AudioUnitScope inScope,
+                                              AudioUnitElement inElement, AudioUnitParameterValue* outValue);
+typedef OSStatus (*AudioUnitSetParameterProc)(void* self, AudioUnitParameterID inID, AudioUnitScope inScope,
+                                              AudioUnitElement inElement, AudioUnitParameterValue inValue,
                                               UInt32 inBufferOffsetInFrames);
-typedef OSStatus (*AudioUnitResetProc)(void* self, AudioUnitScope inScope,
-                                       AudioUnitElement inElement);
+typedef OSStatus (*AudioUnitResetProc)(void* self, AudioUnitScope inScope, AudioUnitElement inElement);
 typedef OSStatus (*AudioUnitAddPropertyListenerProc)(void* self, AudioUnitPropertyID inID,
-                                                     AudioUnitPropertyListenerProc inProc,
-                                                     void* inProcUserData);
+                                                     AudioUnitPropertyListenerProc inProc, void* inProcUserData);
 typedef OSStatus (*AudioUnitRemovePropertyListenerProc)(void* self, AudioUnitPropertyID inID,
                                                         AudioUnitPropertyListenerProc inProc);
-typedef OSStatus (*AudioUnitRemovePropertyListenerWithUserDataProc)(
-    void* self, AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
-    void* inProcUserData);
+typedef OSStatus (*AudioUnitRemovePropertyListenerWithUserDataProc)(void* self, AudioUnitPropertyID inID,
+                                                                    AudioUnitPropertyListenerProc inProc,
+                                                                    void* inProcUserData);
 typedef OSStatus (*AudioUnitRenderProc)(void* self, AudioUnitRenderActionFlags* ioActionFlags,
-                                        const AudioTimeStamp* inTimeStamp,
-                                        UInt32 inOutputBusNumber, UInt32 inNumberFrames,
-                                        AudioBufferList* ioData);
-typedef OSStatus (*AudioUnitAddRenderNotifyProc)(void* self, AURenderCallback inProc,
-                                                 void* inProcRefCon);
-typedef OSStatus (*AudioUnitRemoveRenderNotifyProc)(void* self, AURenderCallback inProc,
-                                                    void* inProcRefCon);
-typedef OSStatus (*AudioUnitScheduleParametersProc)(void* self,
-                                                    const AudioUnitParameterEvent* inEvents,
+                                        const AudioTimeStamp* inTimeStamp, UInt32 inOutputBusNumber,
+                                        UInt32 inNumberFrames, AudioBufferList* ioData);
+typedef OSStatus (*AudioUnitAddRenderNotifyProc)(void* self, AURenderCallback inProc, void* inProcRefCon);
+typedef OSStatus (*AudioUnitRemoveRenderNotifyProc)(void* self, AURenderCallback inProc, void* inProcRefCon);
+typedef OSStatus (*AudioUnitScheduleParametersProc)(void* self, const AudioUnitParameterEvent* inEvents,
                                                     UInt32 inNumEvents);
-typedef OSStatus (*MusicDeviceMIDIEventProc)(void* self, UInt32 inStatus, UInt32 inData1,
-                                             UInt32 inData2, UInt32 inOffsetSampleFrame);
+typedef OSStatus (*MusicDeviceMIDIEventProc)(void* self, UInt32 inStatus, UInt32 inData1, UInt32 inData2,
+                                             UInt32 inOffsetSampleFrame);
 typedef OSStatus (*MusicDeviceSysExProc)(void* self, const UInt8* inData, UInt32 inLength);
 
 enum : OSType {
-    kAudioUnitType_Output = 0x61756F75, // 'auou'
-    kAudioUnitType_MusicDevice = 0x61756D75, // 'aumu'
-    kAudioUnitType_MusicEffect = 0x61756D66, // 'aumf'
-    kAudioUnitType_FormatConverter = 0x61756663, // 'aufc'
-    kAudioUnitType_Effect = 0x61756678, // 'aufx'
-    kAudioUnitType_Mixer = 0x61756D78, // 'aumx'
-    kAudioUnitType_Panner = 0x6175706E, // 'aupn'
-    kAudioUnitType_Generator = 0x6175676E, // 'augn'
-    kAudioUnitType_OfflineEffect = 0x61756F6C, // 'auol'
-    kAudioUnitType_MIDIProcessor = 0x61756D69, // 'aumi'
-    kAudioUnitManufacturer_Apple = 0x6170706C, // 'appl'
+    kAudioUnitType_Output = 0x61756F75,           // 'auou'
+    kAudioUnitType_MusicDevice = 0x61756D75,      // 'aumu'
+    kAudioUnitType_MusicEffect = 0x61756D66,      // 'aumf'
+    kAudioUnitType_FormatConverter = 0x61756663,  // 'aufc'
+    kAudioUnitType_Effect = 0x61756678,           // 'aufx'
+    kAudioUnitType_Mixer = 0x61756D78,            // 'aumx'
+    kAudioUnitType_Panner = 0x6175706E,           // 'aupn'
+    kAudioUnitType_Generator = 0x6175676E,        // 'augn'
+    kAudioUnitType_OfflineEffect = 0x61756F6C,    // 'auol'
+    kAudioUnitType_MIDIProcessor = 0x61756D69,    // 'aumi'
+    kAudioUnitManufacturer_Apple = 0x6170706C,    // 'appl'
 };
 
 enum : AudioUnitPropertyID {

@@ -29,8 +29,7 @@ struct AudioComponentPlugInInterface {
     void* reserved;
 };
 
-typedef AudioComponentPlugInInterface* (*AudioComponentFactoryFunction)(
-    const AudioComponentDescription* desc);
+typedef AudioComponentPlugInInterface* (*AudioComponentFactoryFunction)(const AudioComponentDescription* desc);
 
 typedef UInt32 AudioUnitPropertyID;
 typedef UInt32 AudioUnitScope;
@@ -44,12 +43,11 @@ typedef UInt32 AUParameterEventType;
 typedef UInt32 AudioUnitEventType;
 
 typedef OSStatus (*AURenderCallback)(void* inRefCon, AudioUnitRenderActionFlags* ioActionFlags,
-                                     const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber,
-                                     UInt32 inNumberFrames, AudioBufferList* ioData);
+                                     const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames,
+                                     AudioBufferList* ioData);
 
-typedef void (*AudioUnitPropertyListenerProc)(void* inRefCon, AudioUnit inUnit,
-                                              AudioUnitPropertyID inID, AudioUnitScope inScope,
-                                              AudioUnitElement inElement);
+typedef void (*AudioUnitPropertyListenerProc)(void* inRefCon, AudioUnit inUnit, AudioUnitPropertyID inID,
+                                              AudioUnitScope inScope, AudioUnitElement inElement);
 
 struct AURenderCallbackStruct {
     AURenderCallback inputProc;
@@ -86,17 +84,17 @@ struct AudioUnitParameterInfo {
 
 typedef OSStatus (*HostCallback_GetBeatAndTempo)(void* inHostUserData, Float64* outCurrentBeat,
                                                  Float64* outCurrentTempo);
-typedef OSStatus (*HostCallback_GetMusicalTimeLocation)(
-    void* inHostUserData, UInt32* outDeltaSampleOffsetToNextBeat, Float32* outTimeSig_Numerator,
-    UInt32* outTimeSig_Denominator, Float64* outCurrentMeasureDownBeat);
-typedef OSStatus (*HostCallback_GetTransportState)(
-    void* inHostUserData, Boolean* outIsPlaying, Boolean* outTransportStateChanged,
-    Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling, Float64* outCycleStartBeat,
-    Float64* outCycleEndBeat);
-typedef OSStatus (*HostCallback_GetTransportState2)(
-    void* inHostUserData, Boolean* outIsPlaying, Boolean* outIsRecording,
-    Boolean* outTransportStateChanged, Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,
-    Float64* outCycleStartBeat, Float64* outCycleEndBeat);
+typedef OSStatus (*HostCallback_GetMusicalTimeLocation)(void* inHostUserData, UInt32* outDeltaSampleOffsetToNextBeat,
+                                                        Float32* outTimeSig_Numerator, UInt32* outTimeSig_Denominator,
+                                                        Float64* outCurrentMeasureDownBeat);
+typedef OSStatus (*HostCallback_GetTransportState)(void* inHostUserData, Boolean* outIsPlaying,
+                                                   Boolean* outTransportStateChanged,
+                                                   Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,
+                                                   Float64* outCycleStartBeat, Float64* outCycleEndBeat);
+typedef OSStatus (*HostCallback_GetTransportState2)(void* inHostUserData, Boolean* outIsPlaying,
+                                                    Boolean* outIsRecording, Boolean* outTransportStateChanged,
+                                                    Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,
+                                                    Float64* outCycleStartBeat, Float64* outCycleEndBeat);
 
 struct HostCallbackInfo {
     void* hostUserData;

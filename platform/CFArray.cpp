@@ -11,7 +11,7 @@ namespace {
 const void* retainValue(CFAllocatorRef, const void* value) { return CFRetain(value); }
 void releaseValue(CFAllocatorRef, const void* value) { CFRelease(value); }
 
-} // namespace
+}  // namespace
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, retainValue, releaseValue, nullptr, CFEqual};
 
@@ -21,26 +21,17 @@ struct ZamCFArray : cf::Object {
 
     ~ZamCFArray() override { clear(); }
 
-    const void* retain(const void* value) const
-    {
-        return callBacks.retain ? callBacks.retain(nullptr, value) : value;
-    }
-    void release(const void* value) const
-    {
+    const void* retain(const void* value) const { return callBacks.retain ? callBacks.retain(nullptr, value) : value; }
+    void release(const void* value) const {
         if (callBacks.release) callBacks.release(nullptr, value);
     }
-    bool same(const void* a, const void* b) const
-    {
-        return a == b || (callBacks.equal && callBacks.equal(a, b));
-    }
-    void clear()
-    {
+    bool same(const void* a, const void* b) const { return a == b || (callBacks.equal && callBacks.equal(a, b)); }
+    void clear() {
         for (const void* v : values) release(v);
         values.clear();
     }
 
-    bool equals(const Object& other) const override
-    {
+    bool equals(const Object& other) const override {
         const auto& o = static_cast<const ZamCFArray&>(other);
         if (values.size() != o.values.size()) return false;
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -58,18 +49,15 @@ namespace {
 const ZamCFArray* array(CFArrayRef ref) { return cf::as<ZamCFArray>(ref, cf::kArrayType); }
 ZamCFArray* mutableArray(CFMutableArrayRef ref) { return cf::asMutable<ZamCFArray>(ref, cf::kArrayType); }
 
-bool inside(const ZamCFArray* a, CFIndex index)
-{
+bool inside(const ZamCFArray* a, CFIndex index) {
     return a && index >= 0 && index < static_cast<CFIndex>(a->values.size());
 }
 
-} // namespace
+}  // namespace
 
 CFTypeID CFArrayGetTypeID(void) { return cf::kArrayType; }
 
-CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
-                         const CFArrayCallBacks* callBacks)
-{
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues, const CFArrayCallBacks* callBacks) {
     if (numValues < 0 || (!values && numValues > 0)) return nullptr;
     auto* a = new ZamCFArray(callBacks);
     a->values.reserve(static_cast<std::size_t>(numValues));
@@ -77,8 +65,7 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
     return a;
 }
 
-CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef ref)
-{
+CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef ref) {
     const ZamCFArray* a = array(ref);
     if (!a) return nullptr;
     auto* copy = new ZamCFArray(&a->callBacks);
@@ -86,55 +73,45 @@ CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef ref)
     return copy;
 }
 
-CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity,
-                                       const CFArrayCallBacks* callBacks)
-{
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks* callBacks) {
     return capacity < 0 ? nullptr : new ZamCFArray(callBacks);
 }
 
-CFIndex CFArrayGetCount(CFArrayRef ref)
-{
+CFIndex CFArrayGetCount(CFArrayRef ref) {
     const ZamCFArray* a = array(ref);
     return a ? static_cast<CFIndex>(a->values.size()) : 0;
 }
 
-const void* CFArrayGetValueAtIndex(CFArrayRef ref, CFIndex index)
-{
+const void* CFArrayGetValueAtIndex(CFArrayRef ref, CFIndex index) {
     const ZamCFArray* a = array(ref);
     return inside(a, index) ? a->values[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void CFArrayGetValues(CFArrayRef ref, CFRange range, const void** values)
-{
+void CFArrayGetValues(CFArrayRef ref, CFRange range, const void** values) {
     const ZamCFArray* a = array(ref);
     if (!a || !values) return;
     for (CFIndex i = 0; i < range.length; ++i)
-        if (inside(a, range.location + i))
-            values[i] = a->values[static_cast<std::size_t>(range.location + i)];
+        if (inside(a, range.location + i)) values[i] = a->values[static_cast<std::size_t>(range.location + i)];
 }
 
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef ref, CFRange range, const void* value)
-{
+CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef ref, CFRange range, const void* value) {
     const ZamCFArray* a = array(ref);
     for (CFIndex i = range.location; i < range.location + range.length; ++i)
         if (inside(a, i) && a->same(a->values[static_cast<std::size_t>(i)], value)) return i;
     return kCFNotFound;
 }
 
-void CFArrayAppendValue(CFMutableArrayRef ref, const void* value)
-{
+void CFArrayAppendValue(CFMutableArrayRef ref, const void* value) {
     if (ZamCFArray* a = mutableArray(ref)) a->values.push_back(a->retain(value));
 }
 
-void CFArrayInsertValueAtIndex(CFMutableArrayRef ref, CFIndex index, const void* value)
-{
+void CFArrayInsertValueAtIndex(CFMutableArrayRef ref, CFIndex index, const void* value) {
     ZamCFArray* a = mutableArray(ref);
     if (!a || index < 0 || index > static_cast<CFIndex>(a->values.size())) return;
     a->values.insert(a->values.begin() + index, a->retain(value));
 }
 
-void CFArraySetValueAtIndex(CFMutableArrayRef ref, CFIndex index, const void* value)
-{
+void CFArraySetValueAtIndex(CFMutableArrayRef ref, CFIndex index, const void* value) {
     ZamCFArray* a = mutableArray(ref);
     if (!a || index < 0 || index > static_cast<CFIndex>(a->values.size())) return;
     if (index == static_cast<CFIndex>(a->values.size())) {
@@ -146,8 +123,7 @@ void CFArraySetValueAtIndex(CFMutableArrayRef ref, CFIndex index, const void* va
     a->release(old);
 }
 
-void CFArrayRemoveValueAtIndex(CFMutableArrayRef ref, CFIndex index)
-{
+void CFArrayRemoveValueAtIndex(CFMutableArrayRef ref, CFIndex index) {
     ZamCFArray* a = mutableArray(ref);
     if (!inside(a, index)) return;
     const void* old = a->values[static_cast<std::size_t>(index)];
@@ -155,7 +131,6 @@ void CFArrayRemoveValueAtIndex(CFMutableArrayRef ref, CFIndex index)
     a->release(old);
 }
 
-void CFArrayRemoveAllValues(CFMutableArrayRef ref)
-{
+void CFArrayRemoveAllValues(CFMutableArrayRef ref) {
     if (ZamCFArray* a = mutableArray(ref)) a->clear();
 }

@@ -35,37 +35,29 @@ ZAM_PLATFORM_API extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueC
 
 // NULL callbacks store raw pointers, matched by identity and never retained.
 ZAM_PLATFORM_API CFTypeID CFDictionaryGetTypeID(void);
-ZAM_PLATFORM_API CFDictionaryRef CFDictionaryCreate(CFAllocatorRef alloc, const void** keys,
-                                                    const void** values, CFIndex numValues,
-                                                    const CFDictionaryKeyCallBacks* keyCallBacks,
+ZAM_PLATFORM_API CFDictionaryRef CFDictionaryCreate(CFAllocatorRef alloc, const void** keys, const void** values,
+                                                    CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                                     const CFDictionaryValueCallBacks* valueCallBacks);
 ZAM_PLATFORM_API CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef alloc, CFDictionaryRef dict);
-ZAM_PLATFORM_API CFMutableDictionaryRef CFDictionaryCreateMutable(
-    CFAllocatorRef alloc, CFIndex capacity, const CFDictionaryKeyCallBacks* keyCallBacks,
-    const CFDictionaryValueCallBacks* valueCallBacks);
-ZAM_PLATFORM_API CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef alloc,
-                                                                      CFIndex capacity,
+ZAM_PLATFORM_API CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef alloc, CFIndex capacity,
+                                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
+                                                                  const CFDictionaryValueCallBacks* valueCallBacks);
+ZAM_PLATFORM_API CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef alloc, CFIndex capacity,
                                                                       CFDictionaryRef dict);
 ZAM_PLATFORM_API CFIndex CFDictionaryGetCount(CFDictionaryRef dict);
 ZAM_PLATFORM_API Boolean CFDictionaryContainsKey(CFDictionaryRef dict, const void* key);
 ZAM_PLATFORM_API const void* CFDictionaryGetValue(CFDictionaryRef dict, const void* key);
-ZAM_PLATFORM_API Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef dict, const void* key,
-                                                       const void** value);
+ZAM_PLATFORM_API Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef dict, const void* key, const void** value);
 // Fills the arrays (either may be NULL) in insertion order.
-ZAM_PLATFORM_API void CFDictionaryGetKeysAndValues(CFDictionaryRef dict, const void** keys,
-                                                   const void** values);
-ZAM_PLATFORM_API void CFDictionaryApplyFunction(CFDictionaryRef dict,
-                                                CFDictionaryApplierFunction applier,
+ZAM_PLATFORM_API void CFDictionaryGetKeysAndValues(CFDictionaryRef dict, const void** keys, const void** values);
+ZAM_PLATFORM_API void CFDictionaryApplyFunction(CFDictionaryRef dict, CFDictionaryApplierFunction applier,
                                                 void* context);
 // Adds or replaces; a replaced entry keeps its original key object.
-ZAM_PLATFORM_API void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key,
-                                           const void* value);
+ZAM_PLATFORM_API void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value);
 // Adds only when the key is absent.
-ZAM_PLATFORM_API void CFDictionaryAddValue(CFMutableDictionaryRef dict, const void* key,
-                                           const void* value);
+ZAM_PLATFORM_API void CFDictionaryAddValue(CFMutableDictionaryRef dict, const void* key, const void* value);
 // Replaces only when the key is present.
-ZAM_PLATFORM_API void CFDictionaryReplaceValue(CFMutableDictionaryRef dict, const void* key,
-                                               const void* value);
+ZAM_PLATFORM_API void CFDictionaryReplaceValue(CFMutableDictionaryRef dict, const void* key, const void* value);
 ZAM_PLATFORM_API void CFDictionaryRemoveValue(CFMutableDictionaryRef dict, const void* key);
 ZAM_PLATFORM_API void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dict);
 

@@ -15,14 +15,13 @@ namespace {
 enum class Kind { Int, Float };
 
 struct Format {
-    CFNumberType canonical; // the fixed-width type reported by CFNumberGetType
+    CFNumberType canonical;  // the fixed-width type reported by CFNumberGetType
     Kind kind;
     int bytes;
 };
 
 // Every accepted type maps onto a fixed-width one; long and CFIndex are 64-bit here.
-bool format(CFNumberType type, Format& out)
-{
+bool format(CFNumberType type, Format& out) {
     switch (type) {
     case kCFNumberSInt8Type:
     case kCFNumberCharType: out = {kCFNumberSInt8Type, Kind::Int, 1}; return true;
@@ -47,22 +46,20 @@ bool format(CFNumberType type, Format& out)
 constexpr double kTwo63 = 9223372036854775808.0;
 
 // The integer a double denotes exactly, if there is one in range.
-bool exactInteger(double d, std::int64_t& out)
-{
+bool exactInteger(double d, std::int64_t& out) {
     if (!(d >= -kTwo63 && d < kTwo63) || std::trunc(d) != d) return false;
     out = static_cast<std::int64_t>(d);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct ZamCFNumber : cf::Object {
     ZamCFNumber(Format f, std::int64_t i, double d) : Object(cf::kNumberType), f(f), i(i), d(d) {}
 
     bool isFloat() const { return f.kind == Kind::Float; }
 
-    bool equals(const Object& other) const override
-    {
+    bool equals(const Object& other) const override {
         const auto& o = static_cast<const ZamCFNumber&>(other);
         if (!isFloat() && !o.isFloat()) return i == o.i;
         if (isFloat() && o.isFloat()) return d == o.d || (std::isnan(d) && std::isnan(o.d));
@@ -72,8 +69,7 @@ struct ZamCFNumber : cf::Object {
         return exactInteger(fl.d, v) && v == in.i;
     }
 
-    CFHashCode hash() const override
-    {
+    CFHashCode hash() const override {
         // Equal numbers hash alike whatever their type: integral values hash as integers.
         std::int64_t v = i;
         if (isFloat() && !exactInteger(d, v)) return std::hash<double>{}(d);
@@ -81,8 +77,8 @@ struct ZamCFNumber : cf::Object {
     }
 
     Format f;
-    std::int64_t i; // value of an integer number
-    double d; // value of a float number
+    std::int64_t i;  // value of an integer number
+    double d;        // value of a float number
 };
 
 struct ZamCFBoolean : cf::Object {
@@ -95,23 +91,21 @@ namespace {
 const ZamCFNumber* number(CFNumberRef ref) { return cf::as<ZamCFNumber>(ref, cf::kNumberType); }
 
 template <class T>
-T saturate(std::int64_t v)
-{
+T saturate(std::int64_t v) {
     if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
     if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
     return static_cast<T>(v);
 }
 
 template <class T>
-bool storeInt(const ZamCFNumber& n, void* out)
-{
+bool storeInt(const ZamCFNumber& n, void* out) {
     std::int64_t v = n.i;
     bool exact = true;
     if (n.isFloat()) {
         exact = exactInteger(n.d, v);
         if (!exact) {
             const double t = std::isnan(n.d) ? 0.0 : std::trunc(n.d);
-            v = t >= kTwo63 ? std::numeric_limits<std::int64_t>::max()
+            v = t >= kTwo63   ? std::numeric_limits<std::int64_t>::max()
                 : t < -kTwo63 ? std::numeric_limits<std::int64_t>::min()
                               : static_cast<std::int64_t>(t);
         }
@@ -122,8 +116,7 @@ bool storeInt(const ZamCFNumber& n, void* out)
 }
 
 template <class T>
-bool storeFloat(const ZamCFNumber& n, void* out)
-{
+bool storeFloat(const ZamCFNumber& n, void* out) {
     const T r = n.isFloat() ? static_cast<T>(n.d) : static_cast<T>(n.i);
     std::memcpy(out, &r, sizeof r);
     if (n.isFloat()) return static_cast<double>(r) == n.d || std::isnan(n.d);
@@ -131,24 +124,27 @@ bool storeFloat(const ZamCFNumber& n, void* out)
     return exactInteger(static_cast<double>(r), back) && back == n.i;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 // Constant-initialised, so the two values exist before any other static initialiser runs.
 constinit ZamCFBoolean trueValue(true);
 constinit ZamCFBoolean falseValue(false);
-} // namespace
+}  // namespace
 
 const CFBooleanRef kCFBooleanTrue = &trueValue;
 const CFBooleanRef kCFBooleanFalse = &falseValue;
 
 CFTypeID CFNumberGetTypeID(void) { return cf::kNumberType; }
 
-CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr)
-{
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr) {
     Format f;
     if (!valuePtr || !format(type, f)) return nullptr;
-    const auto load = [&]<class T>(T) { T v; std::memcpy(&v, valuePtr, sizeof v); return v; };
+    const auto load = [&]<class T>(T) {
+        T v;
+        std::memcpy(&v, valuePtr, sizeof v);
+        return v;
+    };
     std::int64_t i = 0;
     double d = 0.0;
     switch (f.canonical) {
@@ -162,26 +158,22 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valueP
     return new ZamCFNumber(f, i, d);
 }
 
-CFNumberType CFNumberGetType(CFNumberRef ref)
-{
+CFNumberType CFNumberGetType(CFNumberRef ref) {
     const ZamCFNumber* n = number(ref);
     return n ? n->f.canonical : 0;
 }
 
-CFIndex CFNumberGetByteSize(CFNumberRef ref)
-{
+CFIndex CFNumberGetByteSize(CFNumberRef ref) {
     const ZamCFNumber* n = number(ref);
     return n ? n->f.bytes : 0;
 }
 
-Boolean CFNumberIsFloatType(CFNumberRef ref)
-{
+Boolean CFNumberIsFloatType(CFNumberRef ref) {
     const ZamCFNumber* n = number(ref);
     return n && n->isFloat();
 }
 
-Boolean CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* valuePtr)
-{
+Boolean CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* valuePtr) {
     const ZamCFNumber* n = number(ref);
     Format f;
     if (!n || !valuePtr || !format(type, f)) return false;
@@ -195,14 +187,12 @@ Boolean CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* valuePtr)
     }
 }
 
-CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void*)
-{
+CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void*) {
     const ZamCFNumber* na = number(a);
     const ZamCFNumber* nb = number(b);
     if (!na || !nb) return kCFCompareEqualTo;
     if (!na->isFloat() && !nb->isFloat())
-        return na->i < nb->i ? kCFCompareLessThan
-             : na->i > nb->i ? kCFCompareGreaterThan : kCFCompareEqualTo;
+        return na->i < nb->i ? kCFCompareLessThan : na->i > nb->i ? kCFCompareGreaterThan : kCFCompareEqualTo;
     if (na->equals(*nb)) return kCFCompareEqualTo;
     const double da = na->isFloat() ? na->d : static_cast<double>(na->i);
     const double db = nb->isFloat() ? nb->d : static_cast<double>(nb->i);
@@ -211,8 +201,7 @@ CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void*)
 
 CFTypeID CFBooleanGetTypeID(void) { return cf::kBooleanType; }
 
-Boolean CFBooleanGetValue(CFBooleanRef ref)
-{
+Boolean CFBooleanGetValue(CFBooleanRef ref) {
     const auto* b = cf::as<ZamCFBoolean>(ref, cf::kBooleanType);
     return b && b->value;
 }

@@ -26,8 +26,7 @@ enum : CFIndex {
 ZAM_EXTERN_C_BEGIN
 
 ZAM_PLATFORM_API CFTypeID CFNumberGetTypeID(void);
-ZAM_PLATFORM_API CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type,
-                                            const void* valuePtr);
+ZAM_PLATFORM_API CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type, const void* valuePtr);
 // The stored type, reported as its fixed-width equivalent (int -> SInt32, double -> Float64).
 ZAM_PLATFORM_API CFNumberType CFNumberGetType(CFNumberRef number);
 ZAM_PLATFORM_API CFIndex CFNumberGetByteSize(CFNumberRef number);

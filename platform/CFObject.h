@@ -20,7 +20,7 @@ enum TypeID : CFTypeID {
 };
 
 class Object {
-public:
+  public:
     constexpr Object(CFTypeID type, bool immortal = false) : type_(type), immortal_(immortal) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -36,7 +36,7 @@ public:
     virtual bool equals(const Object& other) const { return this == &other; }
     virtual CFHashCode hash() const { return reinterpret_cast<std::uintptr_t>(this); }
 
-private:
+  private:
     mutable std::atomic<long> refs_{1};
     CFTypeID type_;
     bool immortal_;
@@ -46,16 +46,14 @@ inline const Object* object(CFTypeRef ref) { return static_cast<const Object*>(r
 
 // Checked downcast: NULL when ref is NULL or of another type.
 template <class T>
-const T* as(CFTypeRef ref, CFTypeID type)
-{
+const T* as(CFTypeRef ref, CFTypeID type) {
     const Object* o = object(ref);
     return o && o->type() == type ? static_cast<const T*>(o) : nullptr;
 }
 
 template <class T>
-T* asMutable(const void* ref, CFTypeID type)
-{
+T* asMutable(const void* ref, CFTypeID type) {
     return const_cast<T*>(as<T>(ref, type));
 }
 
-} // namespace zam::platform::cf
+}  // namespace zam::platform::cf

@@ -17,14 +17,11 @@ struct ZamCFString : cf::Object {
     ZamCFString(std::string text, std::size_t units, bool immortal = false)
         : Object(cf::kStringType, immortal), text(std::move(text)), units(units) {}
 
-    bool equals(const Object& other) const override
-    {
-        return text == static_cast<const ZamCFString&>(other).text;
-    }
+    bool equals(const Object& other) const override { return text == static_cast<const ZamCFString&>(other).text; }
     CFHashCode hash() const override { return std::hash<std::string>{}(text); }
 
-    std::string text; // UTF-8
-    std::size_t units; // UTF-16 length
+    std::string text;   // UTF-8
+    std::size_t units;  // UTF-16 length
 };
 
 namespace {
@@ -32,8 +29,7 @@ namespace {
 const ZamCFString* string(CFStringRef ref) { return cf::as<ZamCFString>(ref, cf::kStringType); }
 
 // Brings text of a supported encoding into UTF-8; nothing when it is not valid there.
-std::optional<std::string> toUtf8(std::string_view bytes, CFStringEncoding encoding)
-{
+std::optional<std::string> toUtf8(std::string_view bytes, CFStringEncoding encoding) {
     switch (encoding) {
     case kCFStringEncodingUTF8:
         if (utf8::utf16Length(bytes)) return std::string(bytes);
@@ -41,72 +37,56 @@ std::optional<std::string> toUtf8(std::string_view bytes, CFStringEncoding encod
     case kCFStringEncodingASCII:
         if (utf8::isAscii(bytes)) return std::string(bytes);
         return std::nullopt;
-    case kCFStringEncodingISOLatin1:
-        return utf8::fromLatin1(bytes);
-    default:
-        return std::nullopt;
+    case kCFStringEncodingISOLatin1: return utf8::fromLatin1(bytes);
+    default: return std::nullopt;
     }
 }
 
-std::optional<std::string> fromUtf8(const std::string& text, CFStringEncoding encoding)
-{
+std::optional<std::string> fromUtf8(const std::string& text, CFStringEncoding encoding) {
     switch (encoding) {
-    case kCFStringEncodingUTF8:
-        return text;
+    case kCFStringEncodingUTF8: return text;
     case kCFStringEncodingASCII:
         if (utf8::isAscii(text)) return text;
         return std::nullopt;
-    case kCFStringEncodingISOLatin1:
-        return utf8::toLatin1(text);
-    default:
-        return std::nullopt;
+    case kCFStringEncodingISOLatin1: return utf8::toLatin1(text);
+    default: return std::nullopt;
     }
 }
 
-ZamCFString* create(std::string_view bytes, CFStringEncoding encoding)
-{
+ZamCFString* create(std::string_view bytes, CFStringEncoding encoding) {
     auto text = toUtf8(bytes, encoding);
     if (!text) return nullptr;
     const std::size_t units = *utf8::utf16Length(*text);
     return new ZamCFString(std::move(*text), units);
 }
 
-} // namespace
+}  // namespace
 
 CFTypeID CFStringGetTypeID(void) { return cf::kStringType; }
 
-CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding)
-{
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding) {
     return cStr ? create(cStr, encoding) : nullptr;
 }
 
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
-                                    CFStringEncoding encoding, Boolean)
-{
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding,
+                                    Boolean) {
     if (numBytes < 0 || (!bytes && numBytes > 0)) return nullptr;
-    return create({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(numBytes)},
-                  encoding);
+    return create({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(numBytes)}, encoding);
 }
 
-CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef str)
-{
+CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef str) {
     const ZamCFString* s = string(str);
     return s ? new ZamCFString(s->text, s->units) : nullptr;
 }
 
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex)
-{
-    return new ZamCFString({}, 0);
-}
+CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) { return new ZamCFString({}, 0); }
 
-CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef str)
-{
+CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef str) {
     const ZamCFString* s = string(str);
     return s ? new ZamCFString(s->text, s->units) : nullptr;
 }
 
-void CFStringAppend(CFMutableStringRef str, CFStringRef appended)
-{
+void CFStringAppend(CFMutableStringRef str, CFStringRef appended) {
     ZamCFString* s = cf::asMutable<ZamCFString>(str, cf::kStringType);
     const ZamCFString* a = string(appended);
     if (!s || !a) return;
@@ -114,8 +94,7 @@ void CFStringAppend(CFMutableStringRef str, CFStringRef appended)
     s->units += a->units;
 }
 
-void CFStringAppendCString(CFMutableStringRef str, const char* cStr, CFStringEncoding encoding)
-{
+void CFStringAppendCString(CFMutableStringRef str, const char* cStr, CFStringEncoding encoding) {
     ZamCFString* s = cf::asMutable<ZamCFString>(str, cf::kStringType);
     if (!s || !cStr) return;
     if (auto text = toUtf8(cStr, encoding)) {
@@ -124,23 +103,19 @@ void CFStringAppendCString(CFMutableStringRef str, const char* cStr, CFStringEnc
     }
 }
 
-CFIndex CFStringGetLength(CFStringRef str)
-{
+CFIndex CFStringGetLength(CFStringRef str) {
     const ZamCFString* s = string(str);
     return s ? static_cast<CFIndex>(s->units) : 0;
 }
 
-CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
-{
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
     // One UTF-16 unit never takes more than three UTF-8 bytes (a surrogate pair takes four).
     if (encoding == kCFStringEncodingUTF8) return length * 3;
     if (encoding == kCFStringEncodingUTF16) return length * 2;
     return length;
 }
 
-Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize,
-                           CFStringEncoding encoding)
-{
+Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize, CFStringEncoding encoding) {
     const ZamCFString* s = string(str);
     if (!s || !buffer || bufferSize <= 0) return false;
     const auto text = fromUtf8(s->text, encoding);
@@ -149,8 +124,7 @@ Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize,
     return true;
 }
 
-const char* CFStringGetCStringPtr(CFStringRef str, CFStringEncoding encoding)
-{
+const char* CFStringGetCStringPtr(CFStringRef str, CFStringEncoding encoding) {
     const ZamCFString* s = string(str);
     if (!s) return nullptr;
     if (encoding == kCFStringEncodingUTF8) return s->text.c_str();
@@ -158,8 +132,7 @@ const char* CFStringGetCStringPtr(CFStringRef str, CFStringEncoding encoding)
     return nullptr;
 }
 
-CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompareFlags options)
-{
+CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompareFlags options) {
     const ZamCFString* sa = string(a);
     const ZamCFString* sb = string(b);
     const std::string_view ta = sa ? std::string_view(sa->text) : std::string_view();
@@ -179,8 +152,7 @@ CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompare
     return ta.size() < tb.size() ? kCFCompareLessThan : kCFCompareGreaterThan;
 }
 
-CFStringRef CFStringMakeConstantString(const char* cStr)
-{
+CFStringRef CFStringMakeConstantString(const char* cStr) {
     // Constant strings live for the whole process; the table is never destroyed so that
     // they stay valid during static destruction as well.
     static auto* mutex = new std::mutex;

@@ -23,21 +23,17 @@ ZAM_EXTERN_C_BEGIN
 ZAM_PLATFORM_API CFTypeID CFStringGetTypeID(void);
 ZAM_PLATFORM_API CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
                                                        CFStringEncoding encoding);
-ZAM_PLATFORM_API CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes,
-                                                     CFIndex numBytes, CFStringEncoding encoding,
-                                                     Boolean isExternalRepresentation);
+ZAM_PLATFORM_API CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
 ZAM_PLATFORM_API CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef str);
 ZAM_PLATFORM_API CFMutableStringRef CFStringCreateMutable(CFAllocatorRef alloc, CFIndex maxLength);
-ZAM_PLATFORM_API CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc,
-                                                              CFIndex maxLength, CFStringRef str);
+ZAM_PLATFORM_API CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef alloc, CFIndex maxLength, CFStringRef str);
 ZAM_PLATFORM_API void CFStringAppend(CFMutableStringRef str, CFStringRef appended);
-ZAM_PLATFORM_API void CFStringAppendCString(CFMutableStringRef str, const char* cStr,
-                                            CFStringEncoding encoding);
+ZAM_PLATFORM_API void CFStringAppendCString(CFMutableStringRef str, const char* cStr, CFStringEncoding encoding);
 
 // Length in UTF-16 code units.
 ZAM_PLATFORM_API CFIndex CFStringGetLength(CFStringRef str);
-ZAM_PLATFORM_API CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length,
-                                                           CFStringEncoding encoding);
+ZAM_PLATFORM_API CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 // Fails (returns false) when the text and its terminating zero do not fit into bufferSize bytes
 // or cannot be expressed in the encoding.
 ZAM_PLATFORM_API Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize,
@@ -45,8 +41,7 @@ ZAM_PLATFORM_API Boolean CFStringGetCString(CFStringRef str, char* buffer, CFInd
 // The internal UTF-8 text for UTF-8 and for pure ASCII content, otherwise NULL. Valid until
 // the string is changed or freed.
 ZAM_PLATFORM_API const char* CFStringGetCStringPtr(CFStringRef str, CFStringEncoding encoding);
-ZAM_PLATFORM_API CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
-                                                    CFStringCompareFlags options);
+ZAM_PLATFORM_API CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompareFlags options);
 
 // Interned by content and never freed: the target of CFSTR.
 ZAM_PLATFORM_API CFStringRef CFStringMakeConstantString(const char* cStr);

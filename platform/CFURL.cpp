@@ -16,11 +16,9 @@ namespace cf = zam::platform::cf;
 // An absolute, normalised POSIX path: no empty, "." or ".." components and no trailing slash
 // except for the root itself.
 struct ZamCFURL : cf::Object {
-    ZamCFURL(std::string path, bool directory)
-        : Object(cf::kURLType), path(std::move(path)), directory(directory) {}
+    ZamCFURL(std::string path, bool directory) : Object(cf::kURLType), path(std::move(path)), directory(directory) {}
 
-    bool equals(const Object& other) const override
-    {
+    bool equals(const Object& other) const override {
         const auto& o = static_cast<const ZamCFURL&>(other);
         return path == o.path && directory == o.directory;
     }
@@ -34,8 +32,7 @@ namespace {
 
 const ZamCFURL* url(CFURLRef ref) { return cf::as<ZamCFURL>(ref, cf::kURLType); }
 
-std::string currentDirectory()
-{
+std::string currentDirectory() {
     std::vector<char> buffer(256);
     while (!getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE) return "/";
@@ -46,8 +43,7 @@ std::string currentDirectory()
 
 // Relative paths are taken from the current directory, as a file URL's base would be; "."
 // and ".." are resolved by name, not through the file system.
-std::string normalise(std::string_view raw)
-{
+std::string normalise(std::string_view raw) {
     std::string full = raw.front() == '/' ? std::string(raw) : currentDirectory() + "/" + std::string(raw);
     std::vector<std::string_view> parts;
     std::string_view rest = full;
@@ -70,19 +66,17 @@ std::string normalise(std::string_view raw)
     return out.empty() ? "/" : out;
 }
 
-ZamCFURL* create(std::string_view path, bool directory)
-{
+ZamCFURL* create(std::string_view path, bool directory) {
     if (path.empty()) return nullptr;
     return new ZamCFURL(normalise(path), directory || path.back() == '/');
 }
 
-} // namespace
+}  // namespace
 
 CFTypeID CFURLGetTypeID(void) { return cf::kURLType; }
 
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer,
-                                                 CFIndex bufLen, Boolean isDirectory)
-{
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer, CFIndex bufLen,
+                                                 Boolean isDirectory) {
     if (!buffer || bufLen <= 0) return nullptr;
     std::string_view path(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(bufLen));
     path = path.substr(0, path.find('\0'));
@@ -90,54 +84,47 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* bu
 }
 
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle style,
-                                       Boolean isDirectory)
-{
+                                       Boolean isDirectory) {
     const char* path = CFStringGetCStringPtr(filePath, kCFStringEncodingUTF8);
     if (!path || style != kCFURLPOSIXPathStyle) return nullptr;
     return create(path, isDirectory);
 }
 
-CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef ref)
-{
+CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef ref) {
     const ZamCFURL* u = url(ref);
     if (!u || u->path == "/") return nullptr;
     const std::size_t slash = u->path.rfind('/');
     return new ZamCFURL(slash == 0 ? "/" : u->path.substr(0, slash), true);
 }
 
-CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef ref,
-                                               CFStringRef pathComponent, Boolean isDirectory)
-{
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef ref, CFStringRef pathComponent,
+                                               Boolean isDirectory) {
     const ZamCFURL* u = url(ref);
     const char* component = CFStringGetCStringPtr(pathComponent, kCFStringEncodingUTF8);
     if (!u || !component) return nullptr;
     return create(u->path + "/" + component, isDirectory);
 }
 
-CFStringRef CFURLCopyLastPathComponent(CFURLRef ref)
-{
+CFStringRef CFURLCopyLastPathComponent(CFURLRef ref) {
     const ZamCFURL* u = url(ref);
     if (!u) return nullptr;
     const std::string last = u->path == "/" ? "/" : u->path.substr(u->path.rfind('/') + 1);
     return CFStringCreateWithCString(nullptr, last.c_str(), kCFStringEncodingUTF8);
 }
 
-Boolean CFURLHasDirectoryPath(CFURLRef ref)
-{
+Boolean CFURLHasDirectoryPath(CFURLRef ref) {
     const ZamCFURL* u = url(ref);
     return u && u->directory;
 }
 
-Boolean CFURLGetFileSystemRepresentation(CFURLRef ref, Boolean, UInt8* buffer, CFIndex maxBufLen)
-{
+Boolean CFURLGetFileSystemRepresentation(CFURLRef ref, Boolean, UInt8* buffer, CFIndex maxBufLen) {
     const ZamCFURL* u = url(ref);
     if (!u || !buffer || static_cast<CFIndex>(u->path.size()) >= maxBufLen) return false;
     std::memcpy(buffer, u->path.c_str(), u->path.size() + 1);
     return true;
 }
 
-CFStringRef CFURLCopyFileSystemPath(CFURLRef ref, CFURLPathStyle style)
-{
+CFStringRef CFURLCopyFileSystemPath(CFURLRef ref, CFURLPathStyle style) {
     const ZamCFURL* u = url(ref);
     if (!u || style != kCFURLPOSIXPathStyle) return nullptr;
     return CFStringCreateWithCString(nullptr, u->path.c_str(), kCFStringEncodingUTF8);

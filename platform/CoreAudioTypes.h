@@ -59,7 +59,7 @@ struct AudioTimeStamp {
 };
 
 enum : AudioFormatID {
-    kAudioFormatLinearPCM = 0x6C70636D, // 'lpcm'
+    kAudioFormatLinearPCM = 0x6C70636D,  // 'lpcm'
 };
 
 enum : AudioFormatFlags {
@@ -78,7 +78,7 @@ enum : AudioFormatFlags {
     kLinearPCMFormatFlagIsAlignedHigh = kAudioFormatFlagIsAlignedHigh,
     kLinearPCMFormatFlagIsNonInterleaved = kAudioFormatFlagIsNonInterleaved,
     kLinearPCMFormatFlagIsNonMixable = kAudioFormatFlagIsNonMixable,
-    kAudioFormatFlagsNativeEndian = 0, // every supported target is little-endian
+    kAudioFormatFlagsNativeEndian = 0,  // every supported target is little-endian
     kAudioFormatFlagsNativeFloatPacked =
         kAudioFormatFlagIsFloat | kAudioFormatFlagsNativeEndian | kAudioFormatFlagIsPacked,
 };
@@ -90,26 +90,24 @@ enum : AudioTimeStampFlags {
     kAudioTimeStampRateScalarValid = 1u << 2,
     kAudioTimeStampWordClockTimeValid = 1u << 3,
     kAudioTimeStampSMPTETimeValid = 1u << 4,
-    kAudioTimeStampSampleHostTimeValid =
-        kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid,
+    kAudioTimeStampSampleHostTimeValid = kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid,
 };
 
 // Fills in a linear PCM description: one packet per frame, packed, in native byte order unless
 // asked otherwise; a non-interleaved frame describes one channel's buffer.
-inline void FillOutASBDForLPCM(AudioStreamBasicDescription& outASBD, Float64 inSampleRate,
-                               UInt32 inChannelsPerFrame, UInt32 inValidBitsPerChannel,
-                               UInt32 inTotalBitsPerChannel, bool inIsFloat, bool inIsBigEndian,
-                               bool inIsNonInterleaved = false) {
+inline void FillOutASBDForLPCM(AudioStreamBasicDescription& outASBD, Float64 inSampleRate, UInt32 inChannelsPerFrame,
+                               UInt32 inValidBitsPerChannel, UInt32 inTotalBitsPerChannel, bool inIsFloat,
+                               bool inIsBigEndian, bool inIsNonInterleaved = false) {
     const UInt32 sampleBytes = inTotalBitsPerChannel / 8;
     const UInt32 frameBytes = inIsNonInterleaved ? sampleBytes : sampleBytes * inChannelsPerFrame;
     outASBD = AudioStreamBasicDescription{};
     outASBD.mSampleRate = inSampleRate;
     outASBD.mFormatID = kAudioFormatLinearPCM;
-    outASBD.mFormatFlags = (inIsFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger) |
-                           (inIsBigEndian ? kAudioFormatFlagIsBigEndian : kAudioFormatFlagsNativeEndian) |
-                           (inValidBitsPerChannel == inTotalBitsPerChannel ? kAudioFormatFlagIsPacked
-                                                                           : kAudioFormatFlagIsAlignedHigh) |
-                           (inIsNonInterleaved ? kAudioFormatFlagIsNonInterleaved : 0u);
+    outASBD.mFormatFlags =
+        (inIsFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger) |
+        (inIsBigEndian ? kAudioFormatFlagIsBigEndian : kAudioFormatFlagsNativeEndian) |
+        (inValidBitsPerChannel == inTotalBitsPerChannel ? kAudioFormatFlagIsPacked : kAudioFormatFlagIsAlignedHigh) |
+        (inIsNonInterleaved ? kAudioFormatFlagIsNonInterleaved : 0u);
     outASBD.mBytesPerPacket = frameBytes;
     outASBD.mFramesPerPacket = 1;
     outASBD.mBytesPerFrame = frameBytes;

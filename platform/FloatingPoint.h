@@ -22,10 +22,9 @@ inline void setFloatingPointMode(FloatingPointMode mode) { _mm_setcsr(mode); }
 #elif defined(__aarch64__)
 
 using FloatingPointMode = std::uint64_t;
-inline constexpr FloatingPointMode kFlushToZero = 1u << 24; // FPCR.FZ: inputs and results
+inline constexpr FloatingPointMode kFlushToZero = 1u << 24;  // FPCR.FZ: inputs and results
 inline constexpr FloatingPointMode kDenormalsAreZero = 0;
-inline FloatingPointMode floatingPointMode()
-{
+inline FloatingPointMode floatingPointMode() {
     std::uint64_t fpcr;
     asm volatile("mrs %0, fpcr" : "=r"(fpcr));
     return fpcr;
@@ -38,25 +37,20 @@ inline void setFloatingPointMode(FloatingPointMode mode) { asm volatile("msr fpc
 
 inline bool flushToZeroEnabled() { return (floatingPointMode() & kFlushToZero) != 0; }
 
-inline bool denormalsAreZeroEnabled()
-{
-    return (floatingPointMode() & (kFlushToZero | kDenormalsAreZero)) ==
-           (kFlushToZero | kDenormalsAreZero);
+inline bool denormalsAreZeroEnabled() {
+    return (floatingPointMode() & (kFlushToZero | kDenormalsAreZero)) == (kFlushToZero | kDenormalsAreZero);
 }
 
 // Switches both modes on for its lifetime and then puts back the mode it found.
 class DenormalGuard {
-public:
-    DenormalGuard() : saved_(floatingPointMode())
-    {
-        setFloatingPointMode(saved_ | kFlushToZero | kDenormalsAreZero);
-    }
+  public:
+    DenormalGuard() : saved_(floatingPointMode()) { setFloatingPointMode(saved_ | kFlushToZero | kDenormalsAreZero); }
     ~DenormalGuard() { setFloatingPointMode(saved_); }
     DenormalGuard(const DenormalGuard&) = delete;
     DenormalGuard& operator=(const DenormalGuard&) = delete;
 
-private:
+  private:
     FloatingPointMode saved_;
 };
 
-} // namespace zam::platform
+}  // namespace zam::platform

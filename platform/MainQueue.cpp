@@ -16,18 +16,16 @@ struct Item {
 // The eventfd is kept readable exactly while the queue is non-empty: both change under the
 // same lock.
 class Queue {
-public:
+  public:
     Queue() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-    void post(Item item)
-    {
+    void post(Item item) {
         std::lock_guard lock(mutex_);
         items_.push_back(item);
         if (items_.size() == 1) signal();
     }
 
-    bool take(Item& item)
-    {
+    bool take(Item& item) {
         std::lock_guard lock(mutex_);
         if (items_.empty()) return false;
         item = items_.front();
@@ -36,22 +34,19 @@ public:
         return true;
     }
 
-    std::size_t pending()
-    {
+    std::size_t pending() {
         std::lock_guard lock(mutex_);
         return items_.size();
     }
 
     int fd() const { return fd_; }
 
-private:
-    void signal()
-    {
+  private:
+    void signal() {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto n = write(fd_, &one, sizeof one);
     }
-    void clear()
-    {
+    void clear() {
         std::uint64_t count;
         [[maybe_unused]] auto n = read(fd_, &count, sizeof count);
     }
@@ -62,29 +57,25 @@ private:
 };
 
 // Never destroyed: work may still be posted while the process shuts down.
-Queue& mainQueue()
-{
+Queue& mainQueue() {
     static Queue* queue = new Queue;
     return *queue;
 }
 
-} // namespace
+}  // namespace
 
 struct ZamDispatchQueue {};
 
-dispatch_queue_t dispatch_get_main_queue(void)
-{
+dispatch_queue_t dispatch_get_main_queue(void) {
     static ZamDispatchQueue handle;
     return &handle;
 }
 
-void dispatch_async_f(dispatch_queue_t queue, void* context, dispatch_function_t work)
-{
+void dispatch_async_f(dispatch_queue_t queue, void* context, dispatch_function_t work) {
     if (queue && work) mainQueue().post({work, context});
 }
 
-size_t zam_main_queue_drain(void)
-{
+size_t zam_main_queue_drain(void) {
     std::size_t ran = 0;
     for (Item item; mainQueue().take(item); ++ran) item.work(item.context);
     return ran;

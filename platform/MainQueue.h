@@ -14,8 +14,7 @@ ZAM_EXTERN_C_BEGIN
 ZAM_PLATFORM_API dispatch_queue_t dispatch_get_main_queue(void);
 
 // Thread-safe. Work is run in the order it was posted.
-ZAM_PLATFORM_API void dispatch_async_f(dispatch_queue_t queue, void* context,
-                                       dispatch_function_t work);
+ZAM_PLATFORM_API void dispatch_async_f(dispatch_queue_t queue, void* context, dispatch_function_t work);
 
 // Runs every posted item on the calling thread, including items posted while draining, and
 // returns how many ran.

@@ -48,8 +48,10 @@ void dropPendingFile(int slot) noexcept {
         int expected = kReady;
         if (slots[slot].state.compare_exchange_weak(expected, kFree, std::memory_order_acq_rel)) return;
         // A handler on another thread is unlinking this file; it never waits, so this ends.
-        if (expected == kRemoving) sched_yield();
-        else if (expected != kReady) return;
+        if (expected == kRemoving)
+            sched_yield();
+        else if (expected != kReady)
+            return;
     }
 }
 

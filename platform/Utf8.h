@@ -20,4 +20,4 @@ std::optional<std::string> toLatin1(std::string_view text);
 
 bool isAscii(std::string_view text);
 
-} // namespace zam::platform::utf8
+}  // namespace zam::platform::utf8

@@ -5,8 +5,7 @@
 #include "product/Parameters.h"
 
 Velmora::Velmora(AudioComponentInstance instance, const AudioComponentDescription& desc)
-    : AudioUnitBase(instance, desc, velmora::parameterTable(), velmora::presetTable(),
-                    velmora::channelTable()) {
+    : AudioUnitBase(instance, desc, velmora::parameterTable(), velmora::presetTable(), velmora::channelTable()) {
     viewFactoryClass = velmora::kViewFactoryClass;
 }
 

@@ -5,13 +5,12 @@
 
 // The plug-in: declares its tables to the framework and runs the engine once per block.
 class Velmora : public zam::AudioUnitBase {
-public:
+  public:
     Velmora(AudioComponentInstance instance, const AudioComponentDescription& desc);
 
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels) override;
     void reset() override;
-    void process(const float* const* in, float* const* out, unsigned channels,
-                 unsigned frames) override;
+    void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
 
     // The engine's view of the parameter store at this moment.
     velmora::Params snapshot() const;

@@ -44,6 +44,7 @@ std::vector<zam::ParamDef> parameterTable() {
 std::vector<zam::PresetDef> presetTable() {
     return {
         {"Default", defaultValues()},
+        // clang-format off
         //                 POWER MODE DRY    WET    CART COMP   LEVEL   LOW MID HIGH LEVEL IN
         {"Open Air",       {1, 0, 10.0f, 10.0f, 0, 4.0f,  -5.4f,  3, 0, 0, 0.0f}},
         {"Dense Shine",    {1, 0, 4.95f, 10.0f, 0, 5.04f, -9.5f,  3, 0, 0, 12.0f}},
@@ -55,6 +56,7 @@ std::vector<zam::PresetDef> presetTable() {
         {"Mid Crush",      {1, 1, 10.0f, 10.0f, 1, 10.0f, -3.7f,  0, 1, 1, 12.0f}},
         {"Radio Front",    {1, 1, 0.0f,  10.0f, 0, 10.0f, 13.5f,  0, 1, 1, -12.0f}},
         {"Total Squash",   {1, 0, 0.0f,  10.0f, 0, 10.0f, 8.7f,   3, 3, 2, -8.96f}},
+        // clang-format on
     };
 }
 

@@ -41,6 +41,7 @@ struct Parameter {
 };
 
 inline constexpr Parameter kParameters[kParamCount] = {
+    // clang-format off
     //  id          name         min     max    default kind                 value names
     {kPower,     "POWER",      0.0f,   1.0f,   1.0f,  ParamKind::Indexed,  {"Off", "On"}},
     {kMode,      "MODE",       0.0f,   1.0f,   0.0f,  ParamKind::Indexed,  {"HIGH", "MID"}},
@@ -54,6 +55,7 @@ inline constexpr Parameter kParameters[kParamCount] = {
     {kHighFreq,  "HIGH FREQ",  0.0f,   3.0f,   1.0f,  ParamKind::Indexed,  {"7 kHz", "9 kHz", "11 kHz", "13 kHz"}},
     {kLevelIn,   "LEVEL IN",   -12.0f, 12.0f,  0.0f,  ParamKind::Decibels, {}},
     {kMeter,     "METER",      -20.0f, 6.0f,   0.0f,  ParamKind::Decibels, {}, true},
+    // clang-format on
 };
 
 // A row out of place would give a parameter another's range under its own ID.

@@ -9,19 +9,19 @@ namespace zam::ui {
 cairo_t* cg();
 
 class ContextScope {
-public:
+  public:
     explicit ContextScope(cairo_t* context);
     ~ContextScope();
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
 
-private:
+  private:
     cairo_t* previous_;
 };
 
 // Saves the graphics state and restores it at the end of the scope.
 class SavedState {
-public:
+  public:
     SavedState() { cairo_save(cg()); }
     ~SavedState() { cairo_restore(cg()); }
     SavedState(const SavedState&) = delete;

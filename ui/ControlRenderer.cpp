@@ -41,65 +41,61 @@ void PanelController::drawControl(const Control& c) {
     const double knobSweep = c.sweep > 0.0 ? c.sweep : 135.0;
 
     switch (c.kind) {
-        case ControlKind::Knob: {
-            drawKnob(c.center, c.radius, norm(c, c.value), itemsOf(c), knobSweep, c.capColor, 11, c.arcEndColor,
-                     c.arcColor, c.centered);
-            const double fs = captionSize(c);
-            // Below the lowest point of the scale (its captions included), or just below the knob.
-            const double outer =
-                c.radius + 3.0 + std::max(0.16 * c.radius, 3.0) + (c.items ? (c.radius >= 30.0 ? 15.2 : 12.0) : 0.0);
-            const double off = c.labelOffset > 0.0
-                                   ? c.labelOffset
-                                   : std::max(outer * std::cos((180.0 - knobSweep) * kPi / 180.0), c.radius + 6.0) +
-                                         0.9 * fs;
-            caption(c, off, fs, c.radius >= 30.0 ? 1.6 : 0.8);
-            valueReadout(c, CGPoint{c.center.x, c.center.y + off + fs + 1.0}, 0.85 * fs, true);
-            break;
-        }
-        case ControlKind::SteppedKnob: {
-            const float position = n >= 2 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-            drawKnob(c.center, c.radius, position, itemsOf(c), knobSweep, c.capColor, 11, c.arcEndColor, c.arcColor,
-                     false);
-            const double fs = captionSize(c);
-            const double off = c.labelOffset > 0.0 ? c.labelOffset : c.radius + 8.0 + 0.9 * fs;
-            caption(c, off, fs, 0.8);
-            valueReadout(c, CGPoint{c.center.x, c.center.y + off + fs + 1.0}, 0.85 * fs, false);
-            break;
-        }
-        case ControlKind::Toggle: {
-            // A toggle needs two captions; a missing one is simply not drawn.
-            const char* upper = n > 0 ? (*c.items)[0].c_str() : nullptr;
-            const char* lower = n > 1 ? (*c.items)[1].c_str() : nullptr;
-            drawToggle(c.center, (i != 0) != c.invert, upper, lower, s);
-            break;
-        }
-        case ControlKind::LedButton:
-            ledBorderColor() = c.ledBorder;
-            drawLedButton(c.center, i != 0, c.label.c_str(), s);
-            ledBorderColor() = -1;
-            break;
-        case ControlKind::Selector:
-            drawSelector(c.center, c.radius, i, itemsOf(c), c.sweep > 0.0 ? c.sweep : 55.0);
-            caption(c, c.labelOffset > 0.0 ? c.labelOffset : c.radius + 12.0, 8.5, 0.8);
-            break;
-        case ControlKind::RadioRow: {
-            const bool fill = n > 0 && c.items->back() == "ALL";
-            drawRadioRow(c.center, i, itemsOf(c), fill, c.vertical, s, c.spacing);
-            const double off = c.labelOffset > 0.0 ? c.labelOffset
-                               : c.vertical          ? 12.0 * s * (n - 1) + 18.0 * s
-                                                     : 19.0 * s;
-            caption(c, off, 8.5, 0.8);
-            break;
-        }
-        case ControlKind::TrimPot: {
-            drawTrimPot(c.center, c.radius, norm(c, c.value));
-            const double off = c.labelOffset > 0.0 ? c.labelOffset : c.radius + 13.0;
-            caption(c, off, 7.5, 0.6);
-            valueReadout(c, CGPoint{c.center.x, c.center.y + off + 9.0}, 7.0, false);
-            break;
-        }
-        default:
-            break;  // an unknown kind draws nothing
+    case ControlKind::Knob: {
+        drawKnob(c.center, c.radius, norm(c, c.value), itemsOf(c), knobSweep, c.capColor, 11, c.arcEndColor, c.arcColor,
+                 c.centered);
+        const double fs = captionSize(c);
+        // Below the lowest point of the scale (its captions included), or just below the knob.
+        const double outer =
+            c.radius + 3.0 + std::max(0.16 * c.radius, 3.0) + (c.items ? (c.radius >= 30.0 ? 15.2 : 12.0) : 0.0);
+        const double off =
+            c.labelOffset > 0.0
+                ? c.labelOffset
+                : std::max(outer * std::cos((180.0 - knobSweep) * kPi / 180.0), c.radius + 6.0) + 0.9 * fs;
+        caption(c, off, fs, c.radius >= 30.0 ? 1.6 : 0.8);
+        valueReadout(c, CGPoint{c.center.x, c.center.y + off + fs + 1.0}, 0.85 * fs, true);
+        break;
+    }
+    case ControlKind::SteppedKnob: {
+        const float position = n >= 2 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        drawKnob(c.center, c.radius, position, itemsOf(c), knobSweep, c.capColor, 11, c.arcEndColor, c.arcColor, false);
+        const double fs = captionSize(c);
+        const double off = c.labelOffset > 0.0 ? c.labelOffset : c.radius + 8.0 + 0.9 * fs;
+        caption(c, off, fs, 0.8);
+        valueReadout(c, CGPoint{c.center.x, c.center.y + off + fs + 1.0}, 0.85 * fs, false);
+        break;
+    }
+    case ControlKind::Toggle: {
+        // A toggle needs two captions; a missing one is simply not drawn.
+        const char* upper = n > 0 ? (*c.items)[0].c_str() : nullptr;
+        const char* lower = n > 1 ? (*c.items)[1].c_str() : nullptr;
+        drawToggle(c.center, (i != 0) != c.invert, upper, lower, s);
+        break;
+    }
+    case ControlKind::LedButton:
+        ledBorderColor() = c.ledBorder;
+        drawLedButton(c.center, i != 0, c.label.c_str(), s);
+        ledBorderColor() = -1;
+        break;
+    case ControlKind::Selector:
+        drawSelector(c.center, c.radius, i, itemsOf(c), c.sweep > 0.0 ? c.sweep : 55.0);
+        caption(c, c.labelOffset > 0.0 ? c.labelOffset : c.radius + 12.0, 8.5, 0.8);
+        break;
+    case ControlKind::RadioRow: {
+        const bool fill = n > 0 && c.items->back() == "ALL";
+        drawRadioRow(c.center, i, itemsOf(c), fill, c.vertical, s, c.spacing);
+        const double off = c.labelOffset > 0.0 ? c.labelOffset : c.vertical ? 12.0 * s * (n - 1) + 18.0 * s : 19.0 * s;
+        caption(c, off, 8.5, 0.8);
+        break;
+    }
+    case ControlKind::TrimPot: {
+        drawTrimPot(c.center, c.radius, norm(c, c.value));
+        const double off = c.labelOffset > 0.0 ? c.labelOffset : c.radius + 13.0;
+        caption(c, off, 7.5, 0.6);
+        valueReadout(c, CGPoint{c.center.x, c.center.y + off + 9.0}, 7.0, false);
+        break;
+    }
+    default: break;  // an unknown kind draws nothing
     }
 }
 

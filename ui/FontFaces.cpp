@@ -21,11 +21,21 @@ struct StyleWeight {
     int weight;
 };
 constexpr StyleWeight kStyleWeights[] = {
-    {"Thin", PANGO_WEIGHT_THIN},         {"ExtraLight", PANGO_WEIGHT_ULTRALIGHT}, {"UltraLight", PANGO_WEIGHT_ULTRALIGHT},
-    {"Light", PANGO_WEIGHT_LIGHT},       {"Book", PANGO_WEIGHT_BOOK},             {"Regular", PANGO_WEIGHT_NORMAL},
-    {"Roman", PANGO_WEIGHT_NORMAL},      {"Medium", PANGO_WEIGHT_MEDIUM},         {"DemiBold", PANGO_WEIGHT_SEMIBOLD},
-    {"SemiBold", PANGO_WEIGHT_SEMIBOLD}, {"Bold", PANGO_WEIGHT_BOLD},             {"ExtraBold", PANGO_WEIGHT_ULTRABOLD},
-    {"UltraBold", PANGO_WEIGHT_ULTRABOLD}, {"Heavy", PANGO_WEIGHT_HEAVY},         {"Black", PANGO_WEIGHT_HEAVY},
+    {"Thin", PANGO_WEIGHT_THIN},
+    {"ExtraLight", PANGO_WEIGHT_ULTRALIGHT},
+    {"UltraLight", PANGO_WEIGHT_ULTRALIGHT},
+    {"Light", PANGO_WEIGHT_LIGHT},
+    {"Book", PANGO_WEIGHT_BOOK},
+    {"Regular", PANGO_WEIGHT_NORMAL},
+    {"Roman", PANGO_WEIGHT_NORMAL},
+    {"Medium", PANGO_WEIGHT_MEDIUM},
+    {"DemiBold", PANGO_WEIGHT_SEMIBOLD},
+    {"SemiBold", PANGO_WEIGHT_SEMIBOLD},
+    {"Bold", PANGO_WEIGHT_BOLD},
+    {"ExtraBold", PANGO_WEIGHT_ULTRABOLD},
+    {"UltraBold", PANGO_WEIGHT_ULTRABOLD},
+    {"Heavy", PANGO_WEIGHT_HEAVY},
+    {"Black", PANGO_WEIGHT_HEAVY},
 };
 
 std::string familyPart(const std::string& faceName) { return faceName.substr(0, faceName.find('-')); }
@@ -156,7 +166,8 @@ void addFontFolder(const std::string& folder) {
     std::error_code error;
     bool added = false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (isFontFile(it->path()) && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(it->path().c_str())))
+        if (isFontFile(it->path()) &&
+            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(it->path().c_str())))
             added = true;
     // The free fonts that stand in for the faces the panel names come with aliases for them.
     fs::path aliases = fs::path(folder) / "fonts.conf";

@@ -9,7 +9,7 @@ namespace zam::ui {
 // A bitmap with its size in points. Copies share the pixels; the surface is destroyed with
 // the last copy. An empty Image stands for "no image" (nil).
 class Image {
-public:
+  public:
     Image() = default;
     // Takes ownership of one reference to `surface`.
     Image(cairo_surface_t* surface, double widthPoints, double heightPoints);
@@ -25,7 +25,7 @@ public:
         height_ = heightPoints;
     }
 
-private:
+  private:
     std::shared_ptr<cairo_surface_t> surface_;
     double width_ = 0.0, height_ = 0.0;
 };

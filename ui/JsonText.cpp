@@ -11,7 +11,7 @@ using Json = nlohmann::json;
 // Builds the value from the parser's events, refusing to open a container beyond the depth
 // bound. Every event does constant work, so parsing stays linear in the length of the text.
 class BoundedBuilder final : public nlohmann::json_sax<Json> {
-public:
+  public:
     explicit BoundedBuilder(int maxDepth) : maxDepth_(maxDepth) {}
 
     Json& result() { return root_; }
@@ -25,8 +25,7 @@ public:
     bool binary(binary_t&) override { return false; }  // JSON text has none
 
     bool start_object(std::size_t) override { return open(Json::object()); }
-    bool key(string_t& name) override
-    {
+    bool key(string_t& name) override {
         key_ = std::move(name);
         return true;
     }
@@ -34,15 +33,11 @@ public:
     bool start_array(std::size_t) override { return open(Json::array()); }
     bool end_array() override { return close(); }
 
-    bool parse_error(std::size_t, const std::string&, const Json::exception&) override
-    {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
 
-private:
+  private:
     // Only the innermost open container ever grows, so the pointers to the outer ones stay valid.
-    Json* place(Json&& value)
-    {
+    Json* place(Json&& value) {
         if (open_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -57,21 +52,18 @@ private:
         return &member;
     }
 
-    bool add(Json&& value)
-    {
+    bool add(Json&& value) {
         place(std::move(value));
         return true;
     }
 
-    bool open(Json&& container)
-    {
+    bool open(Json&& container) {
         if (static_cast<int>(open_.size()) >= maxDepth_) return false;
         open_.push_back(place(std::move(container)));
         return true;
     }
 
-    bool close()
-    {
+    bool close() {
         open_.pop_back();
         return true;
     }
@@ -84,8 +76,7 @@ private:
 
 }  // namespace
 
-std::optional<nlohmann::json> parseJson(std::string_view text, int maxDepth)
-{
+std::optional<nlohmann::json> parseJson(std::string_view text, int maxDepth) {
     // The parser takes a NUL byte for the end of the text; valid JSON never contains one.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
     try {
@@ -97,8 +88,7 @@ std::optional<nlohmann::json> parseJson(std::string_view text, int maxDepth)
     }
 }
 
-std::string dumpJson(const nlohmann::json& value)
-{
+std::string dumpJson(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -24,7 +24,10 @@ void drawClassicKnob(const KnobLook& k, int style) {
     circlePath(c, r);
     if (style == 1) {
         fillLinear(squareAround(c, r), -60,
-                   {{srgb(242, 242, 244), 0}, {srgb(169, 170, 176), 0.5}, {srgb(230, 230, 234), 0.75}, {srgb(125, 126, 132), 1}});
+                   {{srgb(242, 242, 244), 0},
+                    {srgb(169, 170, 176), 0.5},
+                    {srgb(230, 230, 234), 0.75},
+                    {srgb(125, 126, 132), 1}});
         rho = 0.74 * r;
     } else if (style == 2) {
         fillLinear(squareAround(c, r), -90, {{rgb(t.skirtTopColor, 1), 0}, {rgb(t.skirtBottomColor, 1), 1}});

@@ -44,7 +44,8 @@ void drawBlackKnurledKnob(const KnobLook& k) {
 
     const double cap = 0.72 * r;
     circlePath(c, cap);
-    fillRadial(squareAround(c, cap), -0.3, 0.45, {{srgb(70, 70, 77), 0}, {srgb(30, 30, 34), 0.6}, {srgb(14, 14, 16), 1}});
+    fillRadial(squareAround(c, cap), -0.3, 0.45,
+               {{srgb(70, 70, 77), 0}, {srgb(30, 30, 34), 0.6}, {srgb(14, 14, 16), 1}});
     circlePath(c, cap);
     strokeWith(white(0.12), 0.8);
     {
@@ -73,8 +74,9 @@ void drawTintedKnurledKnob(const KnobLook& k) {
     fillRadial(squareAround(c, r), -0.25, 0.4, {{srgb(44, 45, 49), 0}, {srgb(18, 18, 20), 0.6}, {srgb(6, 6, 7), 1}});
     if (k.arcColor >= 0 && !t.colorOnArc) {
         circlePath(c, r);
-        fillRadial(squareAround(c, r), -0.25, 0.4,
-                   {{towardWhite(k.arcColor, 0.22), 0}, {rgb(k.arcColor, 1), 0.45}, {towardBlack(k.arcColor, 0.55), 1}});
+        fillRadial(
+            squareAround(c, r), -0.25, 0.4,
+            {{towardWhite(k.arcColor, 0.22), 0}, {rgb(k.arcColor, 1), 0.45}, {towardBlack(k.arcColor, 0.55), 1}});
     }
 
     int n = k.big ? 110 : 60;
@@ -97,7 +99,8 @@ void drawTintedKnurledKnob(const KnobLook& k) {
         SavedState clip;
         circlePath(c, rho);
         cairo_clip(cg());
-        wedgeFinish(c, rho + 1, 144, [](double theta) { return 0.02 + 0.2 * std::pow(std::fabs(std::cos(theta + M_PI / 4)), 6); });
+        wedgeFinish(c, rho + 1, 144,
+                    [](double theta) { return 0.02 + 0.2 * std::pow(std::fabs(std::cos(theta + M_PI / 4)), 6); });
         for (double radius = 2; radius < rho; radius += 1.6) {
             bool odd = static_cast<long>(std::floor(radius * 10)) % 2 != 0;
             circlePath(c, radius);
@@ -145,7 +148,8 @@ void drawTintedKnurledKnob(const KnobLook& k) {
         circlePath(p, w);
         fillRadial(squareAround(p, w), -0.2, 0.3, {{towardWhite(k.capColor, 0.55), 0}, {rgb(k.capColor, 1), 1}});
     } else {
-        line(polar(c, k.angle, 0.5 * rho), polar(c, k.angle, 0.93 * rho), std::max(0.05 * r, 1.8), rgb(t.pointerColor, 1));
+        line(polar(c, k.angle, 0.5 * rho), polar(c, k.angle, 0.93 * rho), std::max(0.05 * r, 1.8),
+             rgb(t.pointerColor, 1));
     }
 }
 

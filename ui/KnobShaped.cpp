@@ -28,8 +28,9 @@ void drawDomeKnob(const KnobLook& k) {
         fillWith(srgb(16, 17, 18));
     });
     circlePath(c, r);
-    fillRadial(squareAround(c, r), -0.35, 0.45,
-               {{srgb(230, 233, 237), 0}, {srgb(169, 173, 179), 0.45}, {srgb(94, 98, 104), 0.85}, {srgb(58, 61, 66), 1}});
+    fillRadial(
+        squareAround(c, r), -0.35, 0.45,
+        {{srgb(230, 233, 237), 0}, {srgb(169, 173, 179), 0.45}, {srgb(94, 98, 104), 0.85}, {srgb(58, 61, 66), 1}});
     circlePath(c, 0.9 * r);
     strokeWith(black(0.25), std::max(0.03 * r, 0.8));
 
@@ -76,7 +77,8 @@ void drawFlutedKnob(const KnobLook& k) {
     };
     shadowed(0.16 * r, 0.42 * r, 0.85, [&] {
         outline();
-        fillRadial(squareAround(c, r), -0.3, 0.45, {{srgb(60, 61, 66), 0}, {srgb(22, 23, 26), 0.5}, {srgb(5, 5, 6), 1}});
+        fillRadial(squareAround(c, r), -0.3, 0.45,
+                   {{srgb(60, 61, 66), 0}, {srgb(22, 23, 26), 0.5}, {srgb(5, 5, 6), 1}});
     });
     outline();
     strokeWith(black(0.9), 1);
@@ -88,7 +90,8 @@ void drawFlutedKnob(const KnobLook& k) {
     circlePath(c, 0.76 * r);
     fillLinear(squareAround(c, 0.76 * r), -90, {{srgb(42, 43, 47), 0}, {srgb(6, 6, 7), 1}});
     circlePath(c, 0.6 * r);
-    fillRadial(squareAround(c, 0.6 * r), -0.3, 0.45, {{srgb(74, 75, 82), 0}, {srgb(27, 28, 31), 0.55}, {srgb(10, 10, 11), 1}});
+    fillRadial(squareAround(c, 0.6 * r), -0.3, 0.45,
+               {{srgb(74, 75, 82), 0}, {srgb(27, 28, 31), 0.55}, {srgb(10, 10, 11), 1}});
     {
         SavedState clip;
         circlePath(c, 0.6 * r);

@@ -32,7 +32,8 @@ void drawScale(const KnobLook& k, const std::vector<std::string>* labels, int ti
         if (labels) text((*labels)[i], polar(k.c, theta, r + 3 + L + 0.95 * size), size, tickColor(), false, 0.2);
         if (k.big && i < n - 1 && t.minorTicks > 0) {
             for (int m = 1; m <= t.minorTicks; ++m) {
-                double minor = radians((static_cast<double>(m) / (t.minorTicks + 1) + i) * 2 * sweepDeg / (n - 1) - sweepDeg);
+                double minor =
+                    radians((static_cast<double>(m) / (t.minorTicks + 1) + i) * 2 * sweepDeg / (n - 1) - sweepDeg);
                 line(polar(k.c, minor, r + 3), polar(k.c, minor, r + 3 + L / 2), 0.8, withAlpha(tickColor(), 0.7));
             }
         }

@@ -70,7 +70,8 @@ void knurledRing(const Button& b) {
         SavedState clip;
         circlePath(c, cap);
         cairo_clip(cg());
-        wedgeFinish(c, cap + 1, 72, [](double theta) { return 0.03 + 0.22 * std::pow(std::fabs(std::cos(theta + M_PI / 4)), 6); });
+        wedgeFinish(c, cap + 1, 72,
+                    [](double theta) { return 0.03 + 0.22 * std::pow(std::fabs(std::cos(theta + M_PI / 4)), 6); });
     }
     circlePath(c, cap);
     strokeWith(black(0.7), 1);
@@ -203,7 +204,8 @@ void spunRing(const Button& b) {
         SavedState clip;
         circlePath(c, cap);
         cairo_clip(cg());
-        wedgeFinish(c, cap + 1, 90, [](double theta) { return 0.5 * std::pow(std::fabs(std::cos(theta + radians(40))), 8); });
+        wedgeFinish(c, cap + 1, 90,
+                    [](double theta) { return 0.5 * std::pow(std::fabs(std::cos(theta + radians(40))), 8); });
     }
     circlePath(c, cap);
     strokeWith(black(0.6), 1);

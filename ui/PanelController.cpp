@@ -28,8 +28,7 @@ void PanelController::set(Control& c, float v) { commit(c, quantise(c, v)); }
 
 void PanelController::gesture(const Control& c, bool begin) {
     AudioUnitEvent event{};
-    event.mEventType =
-        begin ? kAudioUnitEvent_BeginParameterChangeGesture : kAudioUnitEvent_EndParameterChangeGesture;
+    event.mEventType = begin ? kAudioUnitEvent_BeginParameterChangeGesture : kAudioUnitEvent_EndParameterChangeGesture;
     event.mArgument.mParameter = AudioUnitParameter{au, c.param, kAudioUnitScope_Global, 0};
     AUEventListenerNotify(nullptr, nullptr, &event);
 }
@@ -74,33 +73,23 @@ int PanelController::hit(CGPoint p) const {
         const double s = c.radius > 0.0 ? c.radius : 1.0;
         bool inside = false;
         switch (c.kind) {
-            case ControlKind::Knob:
-            case ControlKind::SteppedKnob:
-                inside = d >= c.innerRadius && d <= c.radius + 6.0;
-                break;
-            case ControlKind::TrimPot:
-                inside = d <= c.radius + 8.0;
-                break;
-            case ControlKind::Toggle:
-                inside = std::abs(dx) <= 20.0 * s && std::abs(dy) <= 36.0 * s;
-                break;
-            case ControlKind::LedButton:
-                inside = std::abs(dx) <= 20.0 * s && dy >= -13.0 * s && dy <= 26.0 * s;
-                break;
-            case ControlKind::Selector:
-                inside = d <= c.radius + 22.0 && dy <= c.radius + 4.0;
-                break;
-            case ControlKind::RadioRow: {
-                const int n = itemCount(c);
-                const double step = s * (c.vertical ? 24.0 : 34.0 * c.spacing);
-                for (int j = 0; j < n && !inside; ++j) {
-                    const double offset = (j - (n - 1) / 2.0) * step;
-                    const double x = c.center.x + (c.vertical ? 0.0 : offset);
-                    const double y = c.center.y + (c.vertical ? offset : 0.0);
-                    inside = std::abs(p.x - x) <= 15.0 * s * c.spacing && std::abs(p.y - y) <= 11.0 * s;
-                }
-                break;
+        case ControlKind::Knob:
+        case ControlKind::SteppedKnob: inside = d >= c.innerRadius && d <= c.radius + 6.0; break;
+        case ControlKind::TrimPot: inside = d <= c.radius + 8.0; break;
+        case ControlKind::Toggle: inside = std::abs(dx) <= 20.0 * s && std::abs(dy) <= 36.0 * s; break;
+        case ControlKind::LedButton: inside = std::abs(dx) <= 20.0 * s && dy >= -13.0 * s && dy <= 26.0 * s; break;
+        case ControlKind::Selector: inside = d <= c.radius + 22.0 && dy <= c.radius + 4.0; break;
+        case ControlKind::RadioRow: {
+            const int n = itemCount(c);
+            const double step = s * (c.vertical ? 24.0 : 34.0 * c.spacing);
+            for (int j = 0; j < n && !inside; ++j) {
+                const double offset = (j - (n - 1) / 2.0) * step;
+                const double x = c.center.x + (c.vertical ? 0.0 : offset);
+                const double y = c.center.y + (c.vertical ? offset : 0.0);
+                inside = std::abs(p.x - x) <= 15.0 * s * c.spacing && std::abs(p.y - y) <= 11.0 * s;
             }
+            break;
+        }
         }
         if (inside) return static_cast<int>(i);
     }

@@ -18,7 +18,7 @@ namespace zam::ui {
 // The editor's model and input logic, independent of any window system. It edits the unit only
 // through the calls a host would make, so the host sees every change and gesture.
 class PanelController {
-public:
+  public:
     struct HotSpot {
         CGRect rect;
         std::function<void(PanelController&, CGPoint)> action;
@@ -112,7 +112,7 @@ public:
     CGPoint toPanel(CGPoint viewPoint) const { return {viewPoint.x / scale, viewPoint.y / scale - headerHeight}; }
     double bodyHeight() const { return size.height + (drawerOpen ? drawerHeight : 0.0); }
 
-private:
+  private:
     void commit(Control& c, float v);
     void pressControl(int index, CGPoint p, int clicks);
     bool onGrip(CGPoint p) const;

@@ -81,36 +81,36 @@ void PanelController::mouseDown(CGPoint viewPoint, int clicks, bool fine) {
 void PanelController::pressControl(int index, CGPoint p, int clicks) {
     Control& c = controls[static_cast<std::size_t>(index)];
     switch (c.kind) {
-        case ControlKind::Knob:
-        case ControlKind::SteppedKnob:
-        case ControlKind::TrimPot:
-            // The gesture stays open until the release, so a reset and a drag are one edit.
+    case ControlKind::Knob:
+    case ControlKind::SteppedKnob:
+    case ControlKind::TrimPot:
+        // The gesture stays open until the release, so a reset and a drag are one edit.
+        gesture(c, true);
+        if (clicks >= 2) set(c, c.defaultValue);
+        dragStartY = p.y;
+        dragStartNorm = norm(c, c.value);
+        dragStartValue = c.value;
+        return;
+    case ControlKind::Toggle:
+    case ControlKind::LedButton:
+        gesture(c, true);
+        set(c, c.value < (c.minValue + c.maxValue) / 2.0f ? c.maxValue : c.minValue);
+        gesture(c, false);
+        break;
+    case ControlKind::Selector: {
+        const int i = selectorIndex(c, p);
+        if (i >= 0) {
             gesture(c, true);
-            if (clicks >= 2) set(c, c.defaultValue);
-            dragStartY = p.y;
-            dragStartNorm = norm(c, c.value);
-            dragStartValue = c.value;
-            return;
-        case ControlKind::Toggle:
-        case ControlKind::LedButton:
-            gesture(c, true);
-            set(c, c.value < (c.minValue + c.maxValue) / 2.0f ? c.maxValue : c.minValue);
+            set(c, c.minValue + static_cast<float>(i));
             gesture(c, false);
-            break;
-        case ControlKind::Selector: {
-            const int i = selectorIndex(c, p);
-            if (i >= 0) {
-                gesture(c, true);
-                set(c, c.minValue + static_cast<float>(i));
-                gesture(c, false);
-            }
-            break;
         }
-        case ControlKind::RadioRow:
-            gesture(c, true);
-            set(c, c.minValue + static_cast<float>(radioIndex(c, p)));
-            gesture(c, false);
-            break;
+        break;
+    }
+    case ControlKind::RadioRow:
+        gesture(c, true);
+        set(c, c.minValue + static_cast<float>(radioIndex(c, p)));
+        gesture(c, false);
+        break;
     }
     dragIndex = -1;
 }
@@ -166,18 +166,17 @@ void PanelController::scroll(CGPoint viewPoint, double delta, bool fine) {
     if (i < 0) return;
     Control& c = controls[static_cast<std::size_t>(i)];
     switch (c.kind) {
-        case ControlKind::Knob:
-        case ControlKind::TrimPot: {
-            const float step = static_cast<float>(delta / (fine ? 1500.0 : 150.0));
-            set(c, fromNorm(c, std::clamp(step + norm(c, c.value), 0.0f, 1.0f)));
-            break;
-        }
-        case ControlKind::SteppedKnob:
-            // Fractions of a notch from precise scrolling would otherwise step on every event.
-            if (std::abs(delta) >= 1.0) set(c, delta > 0.0 ? c.value + 1.0f : c.value - 1.0f);
-            break;
-        default:
-            break;
+    case ControlKind::Knob:
+    case ControlKind::TrimPot: {
+        const float step = static_cast<float>(delta / (fine ? 1500.0 : 150.0));
+        set(c, fromNorm(c, std::clamp(step + norm(c, c.value), 0.0f, 1.0f)));
+        break;
+    }
+    case ControlKind::SteppedKnob:
+        // Fractions of a notch from precise scrolling would otherwise step on every event.
+        if (std::abs(delta) >= 1.0) set(c, delta > 0.0 ? c.value + 1.0f : c.value - 1.0f);
+        break;
+    default: break;
     }
 }
 

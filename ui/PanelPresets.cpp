@@ -26,8 +26,7 @@ std::vector<std::pair<int, std::string>> PanelController::factoryPresets() const
 int PanelController::currentPresetIndex() const {
     AUPreset present{-1, nullptr};
     UInt32 size = sizeof present;
-    if (AudioUnitGetProperty(au, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size) !=
-        noErr)
+    if (AudioUnitGetProperty(au, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size) != noErr)
         present.presetNumber = -1;
     if (present.presetName) CFRelease(present.presetName);
     const auto list = factoryPresets();

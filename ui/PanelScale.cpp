@@ -30,9 +30,7 @@ void PanelController::restoreScale() {
 
 void PanelController::saveScale() { Settings::shared().setDouble(scaleKey(id), scale); }
 
-bool PanelController::onGrip(CGPoint p) const {
-    return p.x > size.width - kGrip && p.y > bodyHeight() - kGrip;
-}
+bool PanelController::onGrip(CGPoint p) const { return p.x > size.width - kGrip && p.y > bodyHeight() - kGrip; }
 
 void PanelController::gripPress(CGPoint viewPoint, int clicks) {
     if (clicks >= 2) {

@@ -10,7 +10,7 @@ namespace zam::ui {
 // What the controller needs from the window that shows it. The window layer implements it and
 // hands the controller a weak reference, so a controller never keeps its window alive.
 class PanelView {
-public:
+  public:
     virtual ~PanelView() = default;
 
     // Shows a pop-up list over `viewRect` (view coordinates) with `selected` pre-selected (-1:

@@ -16,7 +16,7 @@ void drawTrimPot(CGPoint center, double radius, float value);
 void drawToggle(CGPoint center, bool on, const char* upper, const char* lower, double s);
 void drawLedButton(CGPoint center, bool on, const char* label, double s);
 void drawSelector(CGPoint center, double radius, int index, const std::vector<std::string>* labels, double sweep);
-void drawRadioRow(CGPoint center, int index, const std::vector<std::string>* labels, bool fill, bool vertical,
-                  double s, double spacing);
+void drawRadioRow(CGPoint center, int index, const std::vector<std::string>* labels, bool fill, bool vertical, double s,
+                  double spacing);
 
 }  // namespace zam::ui

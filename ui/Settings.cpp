@@ -21,8 +21,7 @@ struct Store {
 };
 
 // Never destroyed: detached threads and late destructors may still read settings.
-Store& storeFor(const std::string& path)
-{
+Store& storeFor(const std::string& path) {
     static std::mutex mutex;
     static auto* stores = new std::map<std::string, std::unique_ptr<Store>>;
     std::lock_guard lock(mutex);
@@ -33,15 +32,13 @@ Store& storeFor(const std::string& path)
 
 // File times are coarse (a few milliseconds), so two writes in one tick can leave equal
 // stamps. Like git's "racily clean" rule, a stamp is trusted only once its time has passed.
-bool settled(const FileStamp& stamp)
-{
+bool settled(const FileStamp& stamp) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec > stamp.modified.tv_sec + 1;
 }
 
-void remember(Store& store, SettingsSnapshot snapshot)
-{
+void remember(Store& store, SettingsSnapshot snapshot) {
     store.loaded = true;
     store.stamp = snapshot.stamp;
     store.stampTrusted = !snapshot.stamp || settled(*snapshot.stamp);
@@ -49,8 +46,7 @@ void remember(Store& store, SettingsSnapshot snapshot)
 }
 
 // Brings the cache up to date with the file; the caller holds store.mutex.
-void refresh(Store& store, const std::string& path)
-{
+void refresh(Store& store, const std::string& path) {
     if (path.empty()) {
         store.loaded = true;  // memory only
         return;
@@ -59,8 +55,7 @@ void refresh(Store& store, const std::string& path)
     remember(store, readSettingsFile(path));
 }
 
-nlohmann::json lookup(const std::string& path, const std::string& key)
-{
+nlohmann::json lookup(const std::string& path, const std::string& key) {
     Store& store = storeFor(path);
     std::lock_guard lock(store.mutex);
     refresh(store, path);
@@ -69,8 +64,7 @@ nlohmann::json lookup(const std::string& path, const std::string& key)
 }
 
 // Returns whether the values changed.
-bool applyTo(nlohmann::json& values, const SettingChange& change)
-{
+bool applyTo(nlohmann::json& values, const SettingChange& change) {
     const auto it = values.find(change.key);
     if (change.value.is_null()) {
         if (it == values.end()) return false;
@@ -82,8 +76,7 @@ bool applyTo(nlohmann::json& values, const SettingChange& change)
     return true;
 }
 
-void change(const std::string& path, const std::vector<SettingChange>& changes)
-{
+void change(const std::string& path, const std::vector<SettingChange>& changes) {
     auto apply = [&](nlohmann::json& values) {
         bool changed = false;
         for (const SettingChange& one : changes) changed = applyTo(values, one) || changed;
@@ -106,32 +99,28 @@ void change(const std::string& path, const std::vector<SettingChange>& changes)
 
 }  // namespace
 
-Settings& Settings::shared()
-{
+Settings& Settings::shared() {
     static Settings* settings = new Settings(defaultSettingsPath());
     return *settings;
 }
 
 Settings::Settings(std::string path) : path_(std::move(path)) {}
 
-bool Settings::getBool(const std::string& key) const
-{
+bool Settings::getBool(const std::string& key) const {
     const nlohmann::json value = get(key);
     if (value.is_boolean()) return value.get<bool>();
     if (value.is_number()) return value.get<double>() != 0.0;
     return false;
 }
 
-double Settings::getDouble(const std::string& key) const
-{
+double Settings::getDouble(const std::string& key) const {
     const nlohmann::json value = get(key);
     if (value.is_number()) return value.get<double>();
     if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
     return 0.0;
 }
 
-std::optional<std::string> Settings::getString(const std::string& key) const
-{
+std::optional<std::string> Settings::getString(const std::string& key) const {
     const nlohmann::json value = get(key);
     if (!value.is_string()) return std::nullopt;
     return value.get<std::string>();

@@ -21,7 +21,7 @@ struct SettingChange {
 // FIFO, device or socket in its place reads as empty and is left alone. A missing key reads
 // as false, 0 or nothing.
 class Settings {
-public:
+  public:
     static Settings& shared();
     // For tests and tools: a store over an explicit file.
     explicit Settings(std::string path);
@@ -43,7 +43,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -23,26 +23,28 @@ constexpr off_t kMaxFileSize = 1 << 20;
 // As the kernel bounds a chain of links; a longer one is most likely a loop.
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
-private:
+  private:
     int fd_;
 };
 
-FileStamp stampOf(const struct stat& st)
-{
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
+FileStamp stampOf(const struct stat& st) { return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
-bool readAll(int fd, std::string& out)
-{
+bool readAll(int fd, std::string& out) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -56,8 +58,7 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-std::string utcStamp()
-{
+std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
@@ -67,10 +68,8 @@ std::string utcStamp()
 }
 
 // Renames without replacing: an earlier kept-aside file is never overwritten.
-bool renameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // The file system cannot refuse atomically; the lock keeps our own writers out.
     struct stat st {};
@@ -83,8 +82,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
 
 // Keeps a damaged file under another name. A second link to it leaves the file itself in place,
 // so its replacement keeps its mode and owner; where links are not to be had it is renamed.
-bool keepAside(const std::string& path)
-{
+bool keepAside(const std::string& path) {
     const std::string base = path + ".corrupt-" + utcStamp();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
@@ -97,10 +95,9 @@ bool keepAside(const std::string& path)
 }
 
 class FolderLock {
-public:
+  public:
     explicit FolderLock(const std::string& path)
-        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
+        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         while (fd_.valid() && ::flock(fd_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
                 ::close(fd_.release());
@@ -110,27 +107,24 @@ public:
     }
     bool held() const { return fd_.valid(); }
 
-private:
+  private:
     Fd fd_;  // closing it releases the lock
 };
 
 }  // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const
-{
+bool FileStamp::operator==(const FileStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-std::optional<FileStamp> stampSettingsFile(const std::string& path)
-{
+std::optional<FileStamp> stampSettingsFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return stampOf(st);
 }
 
-SettingsSnapshot readSettingsFile(const std::string& path)
-{
+SettingsSnapshot readSettingsFile(const std::string& path) {
     using State = SettingsSnapshot::State;
     SettingsSnapshot snapshot;
     struct stat st {};
@@ -176,9 +170,8 @@ SettingsSnapshot readSettingsFile(const std::string& path)
     return snapshot;
 }
 
-std::optional<SettingsSnapshot> updateSettingsFile(
-    const std::string& path, const std::function<bool(nlohmann::json&)>& change)
-{
+std::optional<SettingsSnapshot> updateSettingsFile(const std::string& path,
+                                                   const std::function<bool(nlohmann::json&)>& change) {
     FolderLock lock(path);
     if (!lock.held()) return std::nullopt;
     // Links are written through: the file at the end of the chain is read, kept aside and replaced.

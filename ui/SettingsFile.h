@@ -42,7 +42,7 @@ SettingsSnapshot readSettingsFile(const std::string& path);
 // own). When the path is a symbolic link, all of this happens to the file the link leads to and
 // the link stays. Returns what the file now holds, or nothing when it could not be written (the
 // file is then left as it was): an Unreadable file, or values that would exceed 1 MiB.
-std::optional<SettingsSnapshot> updateSettingsFile(
-    const std::string& path, const std::function<bool(nlohmann::json&)>& change);
+std::optional<SettingsSnapshot> updateSettingsFile(const std::string& path,
+                                                   const std::function<bool(nlohmann::json&)>& change);
 
 }  // namespace zam::ui

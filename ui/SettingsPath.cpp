@@ -13,36 +13,30 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 100;
 
-bool isDirectory(const std::string& path)
-{
+bool isDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // mkdir -p with private permissions for what it creates.
-bool makeDirectories(const std::string& path)
-{
+bool makeDirectories(const std::string& path) {
     if (path.empty()) return false;
     if (isDirectory(path)) return true;
     const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
-        return false;
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash))) return false;
     return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && isDirectory(path));
 }
 
-std::string usableFolder(const std::string& config)
-{
+std::string usableFolder(const std::string& config) {
     if (config.empty() || config.front() != '/') return {};
     const std::string folder = config + "/zambro";
     if (!makeDirectories(folder) || access(folder.c_str(), W_OK | X_OK) != 0) return {};
     return folder;
 }
 
-
 }  // namespace
 
-std::string settingsProgramName(std::string_view executablePath)
-{
+std::string settingsProgramName(std::string_view executablePath) {
     constexpr std::string_view kDeleted = " (deleted)";
     if (executablePath.ends_with(kDeleted)) executablePath.remove_suffix(kDeleted.size());
     if (const auto slash = executablePath.find_last_of('/'); slash != std::string_view::npos)
@@ -50,8 +44,8 @@ std::string settingsProgramName(std::string_view executablePath)
 
     std::string name;
     for (const char c : executablePath) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '_' || c == '-';
         name += safe ? c : '_';
     }
     // A leading dot would hide the file, and "." or ".." would name a folder.
@@ -60,17 +54,14 @@ std::string settingsProgramName(std::string_view executablePath)
     return name.empty() ? "host" : name;
 }
 
-std::string settingsPathFor(const char* xdgConfigHome, const char* home,
-                            std::string_view executablePath)
-{
+std::string settingsPathFor(const char* xdgConfigHome, const char* home, std::string_view executablePath) {
     std::string folder = usableFolder(xdgConfigHome ? xdgConfigHome : "");
     if (folder.empty() && home && *home) folder = usableFolder(std::string(home) + "/.config");
     if (folder.empty()) return {};
     return folder + "/" + settingsProgramName(executablePath) + ".json";
 }
 
-std::string defaultSettingsPath()
-{
+std::string defaultSettingsPath() {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const std::string_view executable(exe, n > 0 ? static_cast<std::size_t>(n) : 0);

@@ -13,8 +13,7 @@ std::string settingsProgramName(std::string_view executablePath);
 // "<config>/zambro/<program>.json" for the first usable config folder ($XDG_CONFIG_HOME when
 // absolute, else <home>/.config), creating the folders; "" when neither can be used.
 // Null or empty arguments count as unset.
-std::string settingsPathFor(const char* xdgConfigHome, const char* home,
-                            std::string_view executablePath);
+std::string settingsPathFor(const char* xdgConfigHome, const char* home, std::string_view executablePath);
 
 // The path for this process, from its environment and /proc/self/exe.
 std::string defaultSettingsPath();

@@ -22,8 +22,8 @@ std::string currentResources(Display* display) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(display, RootWindow(display, 0), XA_RESOURCE_MANAGER, 0, kMaxResourceWords, False,
-                           XA_STRING, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, RootWindow(display, 0), XA_RESOURCE_MANAGER, 0, kMaxResourceWords, False, XA_STRING,
+                           &type, &format, &count, &after, &data) == Success &&
         data && type == XA_STRING && format == 8)
         text.assign(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);

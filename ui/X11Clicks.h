@@ -5,7 +5,7 @@ namespace zam::ui {
 // X11 reports single presses only; this counts repeated presses of one button that follow
 // each other closely in time and place, as a desktop's double- and triple-click do.
 class ClickCounter {
-public:
+  public:
     static constexpr unsigned long kIntervalMs = 400;
     static constexpr double kDistance = 4.0;
 
@@ -13,7 +13,7 @@ public:
     int press(int button, double x, double y, unsigned long timeMs);
     void reset() { count_ = 0; }
 
-private:
+  private:
     int count_ = 0;
     int button_ = 0;
     double x_ = 0.0, y_ = 0.0;

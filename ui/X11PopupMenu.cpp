@@ -26,15 +26,20 @@ constexpr auto kGrabDeadline = std::chrono::milliseconds(1000);
 constexpr int kDragSlop = 4;
 
 class Popup {
-public:
+  public:
     Popup(Display* display, Window owner, const std::vector<std::string>& items, int selected, double factor,
           const PopupHooks& hooks)
-        : display_(display), owner_(owner), items_(items), selected_(selected), highlight_(selected),
-          metrics_{factor > 0.0 ? factor : 1.0}, hooks_(hooks) {}
+        : display_(display),
+          owner_(owner),
+          items_(items),
+          selected_(selected),
+          highlight_(selected),
+          metrics_{factor > 0.0 ? factor : 1.0},
+          hooks_(hooks) {}
     ~Popup();
     int run(CGRect rect);
 
-private:
+  private:
     int textWidth() const;
     void place(CGRect rect);
     bool waitUntilViewable();
@@ -133,9 +138,9 @@ void Popup::grab() {
     // Another client's grab (a host's menu, a window manager) may still be ending.
     while (!pointerGrabbed_ || !keyboardGrabbed_) {
         if (!pointerGrabbed_)
-            pointerGrabbed_ = XGrabPointer(display_, window_, False,
-                                           ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                                           GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+            pointerGrabbed_ =
+                XGrabPointer(display_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
         if (!keyboardGrabbed_)
             keyboardGrabbed_ =
                 XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
@@ -154,14 +159,15 @@ int Popup::run(CGRect rect) {
     attributes.background_pixmap = None;
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | StructureNotifyMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), x_, y_, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
-                            DefaultVisual(display_, screen),
-                            CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWEventMask, &attributes);
+    window_ =
+        XCreateWindow(display_, RootWindow(display_, screen), x_, y_, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, DefaultVisual(display_, screen),
+                      CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWEventMask, &attributes);
     XStoreName(display_, window_, "menu");
     const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
     const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    XChangeProperty(display_, window_, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&popup), 1);
+    XChangeProperty(display_, window_, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&popup), 1);
     buffer_ = new BackBuffer(display_, window_, DefaultVisual(display_, screen));
     draw();
     XMapRaised(display_, window_);
@@ -212,7 +218,8 @@ void Popup::handle(XEvent& event) {
         if (event.xexpose.count == 0) buffer_->present(0, 0, width_, height_);
         break;
     case MotionNotify: {
-        if (std::abs(event.xmotion.x_root - originX_) > kDragSlop || std::abs(event.xmotion.y_root - originY_) > kDragSlop)
+        if (std::abs(event.xmotion.x_root - originX_) > kDragSlop ||
+            std::abs(event.xmotion.y_root - originY_) > kDragSlop)
             moved_ = true;
         const int under = itemAt(event.xmotion.x, event.xmotion.y);
         if (under != highlight_ && (under >= 0 || moved_)) {
@@ -222,8 +229,8 @@ void Popup::handle(XEvent& event) {
         break;
     }
     case ButtonPress: {
-        const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 && event.xbutton.x < width_ &&
-                            event.xbutton.y < height_;
+        const bool inside =
+            event.xbutton.x >= 0 && event.xbutton.y >= 0 && event.xbutton.x < width_ && event.xbutton.y < height_;
         // A click outside dismisses the menu and goes nowhere else.
         if (!inside) finish(-1);
         pressedInside_ = inside;
@@ -238,11 +245,8 @@ void Popup::handle(XEvent& event) {
             finish(-1);
         break;
     }
-    case KeyPress:
-        key(event.xkey);
-        break;
-    default:
-        break;
+    case KeyPress: key(event.xkey); break;
+    default: break;
     }
 }
 
@@ -250,14 +254,10 @@ void Popup::key(XKeyEvent& event) {
     const KeySym sym = XLookupKeysym(&event, 0);
     const int last = static_cast<int>(items_.size()) - 1;
     switch (sym) {
-    case XK_Escape:
-        finish(-1);
-        break;
+    case XK_Escape: finish(-1); break;
     case XK_Return:
     case XK_KP_Enter:
-    case XK_space:
-        finish(highlight_);
-        break;
+    case XK_space: finish(highlight_); break;
     case XK_Up:
     case XK_KP_Up:
         if (last >= 0) highlight_ = highlight_ < 0 ? last : std::max(0, highlight_ - 1);
@@ -268,8 +268,7 @@ void Popup::key(XKeyEvent& event) {
         if (last >= 0) highlight_ = highlight_ < 0 ? 0 : std::min(last, highlight_ + 1);
         draw();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

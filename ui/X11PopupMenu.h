@@ -28,7 +28,7 @@ struct PopupMetrics {
 // A modal pop-up list over `rect` (pixels of `owner`): an override-redirect window that grabs
 // pointer and keyboard, shows `selected` checked and under `rect`, and returns the index the
 // user picks with the mouse or Return, or -1 for Escape or a click outside.
-int runPopupMenu(Display* display, Window owner, const std::vector<std::string>& items, int selected,
-                 CGRect rect, double factor, const PopupHooks& hooks);
+int runPopupMenu(Display* display, Window owner, const std::vector<std::string>& items, int selected, CGRect rect,
+                 double factor, const PopupHooks& hooks);
 
 }  // namespace zam::ui

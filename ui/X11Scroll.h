@@ -13,7 +13,7 @@ namespace zam::ui {
 // presses for the same movement, flagged XIPointerEmulated; they count only when no valuator
 // reading has reported that movement.
 class SmoothScroll {
-public:
+  public:
     struct Axis {
         int number = -1;         // valuator number
         double increment = 1.0;  // valuator distance of one wheel notch
@@ -34,7 +34,7 @@ public:
     // Precise deltas reach the controller scaled down, as in the macOS view.
     static constexpr double kPreciseFactor = 0.1;
 
-private:
+  private:
     std::optional<double> motion(int device, const XIValuatorState& valuators);
 
     std::map<int, Axis> axes_;

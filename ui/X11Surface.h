@@ -9,7 +9,7 @@ namespace zam::ui {
 // the window and copied to the window in one step, so the user never sees a half-drawn frame
 // and an expose is answered from the last frame without painting again.
 class BackBuffer {
-public:
+  public:
     BackBuffer(Display* display, Window window, Visual* visual);
     ~BackBuffer();
     BackBuffer(const BackBuffer&) = delete;
@@ -23,7 +23,7 @@ public:
     bool hasFrame() const { return image_ != nullptr && framed_; }
     void frameDone() { framed_ = true; }
 
-private:
+  private:
     Display* display_;
     Window window_;
     Visual* visual_;

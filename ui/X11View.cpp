@@ -66,9 +66,9 @@ void X11View::open() {
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | StructureNotifyMask;
-    window_ = XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                            CopyFromParent, InputOutput, visual_, CWBackPixmap | CWBitGravity | CWEventMask,
-                            &attributes);
+    window_ =
+        XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
+                      CopyFromParent, InputOutput, visual_, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     buffer_ = std::make_unique<BackBuffer>(display_, window_, visual_);
     selectInput();
     // The desktop rewrites the root's resources when the screen's DPI changes.
@@ -179,12 +179,8 @@ void X11View::handle(XEvent& event) {
             dirty_ = true;
         }
         break;
-    case MapNotify:
-        mapped();
-        break;
-    case UnmapNotify:
-        unmapped();
-        break;
+    case MapNotify: mapped(); break;
+    case UnmapNotify: unmapped(); break;
     case DestroyNotify:
         // The host destroyed its window and ours with it.
         unmapped();
@@ -198,14 +194,9 @@ void X11View::handle(XEvent& event) {
         press(static_cast<int>(event.xbutton.button), toView(event.xbutton.x, event.xbutton.y), event.xbutton.time,
               event.xbutton.state);
         break;
-    case ButtonRelease:
-        release(static_cast<int>(event.xbutton.button));
-        break;
-    case MotionNotify:
-        motion(toView(event.xmotion.x, event.xmotion.y), event.xmotion.state);
-        break;
-    default:
-        break;
+    case ButtonRelease: release(static_cast<int>(event.xbutton.button)); break;
+    case MotionNotify: motion(toView(event.xmotion.x, event.xmotion.y), event.xmotion.state); break;
+    default: break;
     }
 }
 

@@ -32,7 +32,7 @@ struct X11ViewOptions {
 // only when something changed. It runs on the thread that created it, either in its own loop
 // (run) or one step at a time from a host's loop (idle); it starts no threads.
 class X11View final : public PanelView, public std::enable_shared_from_this<X11View> {
-public:
+  public:
     static constexpr std::chrono::microseconds kPollInterval{33333};
 
     // Opens a display connection and maps the window. Null (and the controller destroyed)
@@ -66,7 +66,7 @@ public:
     int popUpMenu(const std::vector<std::string>& items, int selected, CGRect viewRect) override;
     void setNeedsDisplay() override { dirty_ = true; }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
 
     X11View(std::unique_ptr<PanelController> controller, X11ViewOptions options, Display* display);

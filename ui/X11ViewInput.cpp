@@ -38,11 +38,8 @@ void X11View::handleDeviceEvent(XEvent& event) {
         // Valuators moved while the pointer was elsewhere: their present values are the origins.
         smooth_.query(display_);
         break;
-    case XI_DeviceChanged:
-        smooth_.query(display_);
-        break;
-    default:
-        break;
+    case XI_DeviceChanged: smooth_.query(display_); break;
+    default: break;
     }
     XFreeEventData(display_, &cookie);
 }

@@ -20,9 +20,11 @@ inline std::vector<Peer> peers() {
         {"Velmora (stereo)", "https://zambro.example/lv2/velmora/stereo", {{"comp", 7.0f}, {"wet", 7.0f}}},
         {"Calf Exciter", "http://calf.sourceforge.net/plugins/Exciter", {{"amount", 2.0f}}},
         {"Calf Saturator", "http://calf.sourceforge.net/plugins/Saturator", {{"drive", 6.0f}}},
-        {"Calf Multiband Enhancer", "http://calf.sourceforge.net/plugins/MultibandEnhancer",
+        {"Calf Multiband Enhancer",
+         "http://calf.sourceforge.net/plugins/MultibandEnhancer",
          {{"drive0", 5.0f}, {"drive1", 5.0f}, {"drive2", 5.0f}, {"drive3", 5.0f}}},
-        {"Calf Multiband Compressor", "http://calf.sourceforge.net/plugins/MultibandCompressor",
+        {"Calf Multiband Compressor",
+         "http://calf.sourceforge.net/plugins/MultibandCompressor",
          {{"bypass0", 0.0f}, {"bypass1", 0.0f}, {"bypass2", 0.0f}, {"bypass3", 0.0f}}},
         {"LSP Compressor Stereo", "http://lsp-plug.in/plugins/lv2/compressor_stereo", {}},
     };

@@ -52,9 +52,12 @@ PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::Ur
         const bool isInput = lilv_port_is_a(plugin, port, k.input);
         const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
         if (lilv_port_is_a(plugin, port, k.audio)) {
-            if (isInput && audioIn < 2) lilv_instance_connect_port(instance_, i, in_[audioIn++].data());
-            else if (!isInput && audioOut < 2) lilv_instance_connect_port(instance_, i, out_[audioOut++].data());
-            else throw std::runtime_error("more than two audio ports each way");
+            if (isInput && audioIn < 2)
+                lilv_instance_connect_port(instance_, i, in_[audioIn++].data());
+            else if (!isInput && audioOut < 2)
+                lilv_instance_connect_port(instance_, i, out_[audioOut++].data());
+            else
+                throw std::runtime_error("more than two audio ports each way");
         } else if (lilv_port_is_a(plugin, port, k.control)) {
             const auto set = controls.find(symbol);
             controls_[i] = set != controls.end() ? set->second : (std::isnan(defaults[i]) ? 0.0f : defaults[i]);

@@ -14,7 +14,7 @@ namespace lv2bench {
 // One stereo LV2 plug-in instance with every port connected: audio to two-channel block
 // buffers, controls to their defaults unless set, atom inputs to an empty sequence.
 class PluginRun {
-public:
+  public:
     PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::UridMap& urids,
               const LV2_Feature* const* features, double rate, uint32_t block,
               const std::map<std::string, float>& controls);
@@ -27,7 +27,7 @@ public:
     // One run() of `frames` (at most the block size); returns its duration in nanoseconds.
     int64_t run(uint32_t frames);
 
-private:
+  private:
     LilvInstance* instance_ = nullptr;
     std::vector<float> controls_;
     std::vector<float> in_[2], out_[2];

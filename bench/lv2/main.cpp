@@ -36,9 +36,12 @@ struct Options {
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--rounds")) o.rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::max(0.1, std::atof(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--input")) o.input = argv[i + 1];
+        if (!std::strcmp(argv[i], "--rounds"))
+            o.rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--seconds"))
+            o.seconds = std::max(0.1, std::atof(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--input"))
+            o.input = argv[i + 1];
     }
     return o;
 }
@@ -147,8 +150,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "skipped %s: not installed (%s)\n", p.label.c_str(), p.uri.c_str());
                 continue;
             }
-            Timed t{p, std::make_unique<lv2bench::PluginRun>(world, plugin, features.urids, features.list, kRate,
-                                                             kBlock, p.controls), {}, 0, 0};
+            Timed t{p,
+                    std::make_unique<lv2bench::PluginRun>(world, plugin, features.urids, features.list, kRate, kBlock,
+                                                          p.controls),
+                    {},
+                    0,
+                    0};
             timed.push_back(std::move(t));
         }
         if (timed.empty() || timed.front().peer.label.rfind("Velmora", 0) != 0)

@@ -11,15 +11,14 @@ namespace velmora::reference {
 // against. A type of its own, so it can never be run where a DSP is expected; it shares only the
 // block-level parts (rates, targets, smoothers, channel states, meter) through EngineState.
 class ReferenceDSP {
-public:
+  public:
     void prepare(double sampleRate);
-    void process(const float* const* in, float* const* out, int channels, int frames,
-                 const Params& params);
+    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params);
     float meterReading() const { return state.meterDb; }
 
     EngineState state;
 
-private:
+  private:
     double high(Channel& ch, double x) const;
     double mid(Channel& ch, double x) const;
 

@@ -59,7 +59,8 @@ void writeControl(std::ostream& out, const Port& port, size_t index, const clien
         << " ;\n        lv2:maximum " << decimal(info.maxValue);
     if (const char* u = lv2Unit(info.unit)) out << " ;\n        units:unit " << u;
     if (const char* role = designationOf(p)) out << " ;\n        lv2:designation " << role;
-    if (isSwitch(p)) out << " ;\n        lv2:portProperty lv2:toggled";
+    if (isSwitch(p))
+        out << " ;\n        lv2:portProperty lv2:toggled";
     else if (info.unit == kAudioUnitParameterUnit_Indexed)
         out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
     // Value names count from the minimum, as hosts of the unit read them.
@@ -108,8 +109,10 @@ void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool
     for (size_t i = 0; i < plan.ports.size(); ++i) {
         const Port& port = plan.ports[i];
         out << (i == 0 ? " [\n" : " , [\n");
-        if (port.kind == Port::Kind::AudioIn || port.kind == Port::Kind::AudioOut) writeAudio(out, port, i);
-        else writeControl(out, port, i, t.parameters[i]);
+        if (port.kind == Port::Kind::AudioIn || port.kind == Port::Kind::AudioOut)
+            writeAudio(out, port, i);
+        else
+            writeControl(out, port, i, t.parameters[i]);
         out << "\n    ]";
     }
     out << " .\n\n";

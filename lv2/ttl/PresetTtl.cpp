@@ -19,7 +19,7 @@ void writeState(std::ostream& out, const SavedState& state) {
     if (state.parameters) {
         out << separator << iri(kStateParameters) << " "
             << quote(client::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
-                                        state.parameters->size()))
+                                          state.parameters->size()))
             << "^^xsd:base64Binary";
         separator = " ;\n        ";
     }
@@ -37,9 +37,8 @@ void writePresets(std::ostream& out, const UnitTables& tables) {
         bool first = true;
         for (size_t i = 0; i < tables.parameters.size(); ++i) {
             if (isMeter(tables.parameters[i])) continue;
-            out << (first ? " [\n" : " , [\n") << "        lv2:symbol "
-                << quote(symbolFor(tables.parameters[i].name)) << " ;\n        pset:value " << decimal(p.values[i])
-                << "\n    ]";
+            out << (first ? " [\n" : " , [\n") << "        lv2:symbol " << quote(symbolFor(tables.parameters[i].name))
+                << " ;\n        pset:value " << decimal(p.values[i]) << "\n    ]";
             first = false;
         }
         writeState(out, p.state);

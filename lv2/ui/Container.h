@@ -10,7 +10,7 @@ namespace velmora_lv2 {
 // own colormap. Lives on a connection of its own, synchronised so that both the editor's and
 // the host's connections find it at once.
 class Container {
-public:
+  public:
     explicit Container(unsigned long hostWindow);  // throws std::runtime_error
     ~Container();
     Container(const Container&) = delete;
@@ -19,7 +19,7 @@ public:
     unsigned long window() const { return window_; }
     void resize(int width, int height);
 
-private:
+  private:
     _XDisplay* display_ = nullptr;
     unsigned long colormap_ = 0;
     unsigned long window_ = 0;

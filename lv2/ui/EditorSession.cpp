@@ -17,10 +17,14 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
     for (const LV2_Feature* const* f = features; f && *f; ++f) {
         const char* uri = (*f)->URI;
         if (!uri) continue;
-        if (!std::strcmp(uri, LV2_UI__parent)) h.parent = reinterpret_cast<unsigned long>((*f)->data);
-        else if (!std::strcmp(uri, LV2_UI__resize)) h.resize = static_cast<const LV2UI_Resize*>((*f)->data);
-        else if (!std::strcmp(uri, LV2_UI__touch)) h.touch = static_cast<const LV2UI_Touch*>((*f)->data);
-        else if (!std::strcmp(uri, LV2_INSTANCE_ACCESS_URI)) h.instance = (*f)->data;
+        if (!std::strcmp(uri, LV2_UI__parent))
+            h.parent = reinterpret_cast<unsigned long>((*f)->data);
+        else if (!std::strcmp(uri, LV2_UI__resize))
+            h.resize = static_cast<const LV2UI_Resize*>((*f)->data);
+        else if (!std::strcmp(uri, LV2_UI__touch))
+            h.touch = static_cast<const LV2UI_Touch*>((*f)->data);
+        else if (!std::strcmp(uri, LV2_INSTANCE_ACCESS_URI))
+            h.instance = (*f)->data;
         else if (!std::strcmp(uri, LV2_DATA_ACCESS_URI))
             h.dataAccess = static_cast<const LV2_Extension_Data_Feature*>((*f)->data);
     }
@@ -44,9 +48,9 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
         throw std::runtime_error("cannot listen to the editor's unit");
     for (const Port& p : plan_.ports) {
         if (p.kind != Port::Kind::ControlIn) continue;
-        for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange,
-                                        kAudioUnitEvent_BeginParameterChangeGesture,
-                                        kAudioUnitEvent_EndParameterChangeGesture}) {
+        for (AudioUnitEventType type :
+             {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+              kAudioUnitEvent_EndParameterChangeGesture}) {
             AudioUnitEvent e{};
             e.mEventType = type;
             e.mArgument.mParameter = {unit_->handle(), p.parameter, kAudioUnitScope_Global, 0};

@@ -21,9 +21,9 @@ namespace velmora_lv2 {
 struct UiHost {
     LV2UI_Write_Function write = nullptr;
     LV2UI_Controller controller = nullptr;
-    unsigned long parent = 0;                // 0: a top-level window
-    const LV2UI_Resize* resize = nullptr;    // told the editor's size
-    const LV2UI_Touch* touch = nullptr;      // told gestures
+    unsigned long parent = 0;              // 0: a top-level window
+    const LV2UI_Resize* resize = nullptr;  // told the editor's size
+    const LV2UI_Touch* touch = nullptr;    // told gestures
     // The plug-in instance and its extension data, where the host runs the UI in its process.
     LV2_Handle instance = nullptr;
     const LV2_Extension_Data_Feature* dataAccess = nullptr;
@@ -35,7 +35,7 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
 // editor's changes (and the presets it chooses) are written to control ports, port events set
 // the unit's parameters and METER. Everything runs on the host's UI thread.
 class EditorSession {
-public:
+  public:
     EditorSession(const std::string& componentPath, unsigned channels, const UiHost& host);  // throws
     ~EditorSession();
     EditorSession(const EditorSession&) = delete;
@@ -48,7 +48,7 @@ public:
     // The editor's size follows its scale and drawer, so a host's size is answered with it.
     int hostResized(int width, int height);
 
-private:
+  private:
     static void onEvent(void* self, void* object, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue value);
     static void onResize(void* self, int width, int height);
     int portOf(AudioUnitParameterID id) const;

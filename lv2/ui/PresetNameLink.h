@@ -11,13 +11,13 @@ namespace velmora_lv2 {
 // the editor names the plug-in's saved state. Names only; the values travel through the ports.
 // Runs on the host's UI thread, where the units' properties are read and set.
 class PresetNameLink {
-public:
+  public:
     // Shows the plug-in's present name in the editor at once.
     PresetNameLink(AudioUnit plugin, AudioUnit editor);
     // Carries a name that changed on one side to the other; the plug-in's side wins a tie.
     void sync();
 
-private:
+  private:
     AudioUnit plugin_;
     AudioUnit editor_;
     std::string pluginName_, editorName_;  // as last seen on each side

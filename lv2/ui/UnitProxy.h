@@ -12,7 +12,7 @@ namespace velmora_lv2 {
 // the platform call reaches the unit, except that METER and the render status report what the
 // plug-in's ports sent, since the UI's unit never renders.
 class UnitProxy {
-public:
+  public:
     explicit UnitProxy(const client::Bundle& bundle);  // throws std::runtime_error
     ~UnitProxy();
     UnitProxy(const UnitProxy&) = delete;
@@ -22,7 +22,7 @@ public:
     // A METER value from the plug-in; each one counts as a rendered block for the editor.
     void meterFromPlugin(AudioUnitParameterID id, float value);
 
-private:
+  private:
     struct Record {
         AudioComponentPlugInInterface iface;  // first: the handle is the record's address
         UnitProxy* owner;

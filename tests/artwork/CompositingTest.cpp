@@ -21,10 +21,10 @@ std::vector<uint8_t> solid() {
 
 TEST(Compositing, FullPartialAndSkippedPixels) {
     const std::vector<int16_t> map = {
-        0, 16000, 1,       // straight up, inner: full coverage at 0 degrees
-        272, 15998, 1,     // 0.017 off the line: coverage one half
-        0, -16000, 2,      // straight down: behind the pointer
-        16000, 0, 0,       // kind 0 never draws
+        0,     16000,  1,  // straight up, inner: full coverage at 0 degrees
+        272,   15998,  1,  // 0.017 off the line: coverage one half
+        0,     -16000, 2,  // straight down: behind the pointer
+        16000, 0,      0,  // kind 0 never draws
     };
     const auto out = compositePointer(solid().data(), 2, map, 0.0f, false);
     ASSERT_EQ(out.size(), 16u);

@@ -39,8 +39,8 @@ TEST(ArtworkFiles, PointerMapsHoldThreeValuesPerPixel) {
 }
 
 TEST(ArtworkFiles, FontsAndTheirAliasFileAreInstalled) {
-    for (const char* f : {"Lato-Regular.ttf", "Lato-Semibold.ttf", "LeagueSpartan-Medium.otf",
-                          "LeagueSpartan-Bold.otf", "fonts.conf"})
+    for (const char* f :
+         {"Lato-Regular.ttf", "Lato-Semibold.ttf", "LeagueSpartan-Medium.otf", "LeagueSpartan-Bold.otf", "fonts.conf"})
         EXPECT_TRUE(std::filesystem::exists(std::string(VELMORA_RESOURCES_DIR) + "/" + f)) << f;
 }
 

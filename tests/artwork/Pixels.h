@@ -13,7 +13,8 @@ struct Pixels {
 
     static Pixels load(const std::string& name) {
         Pixels p;
-        cairo_surface_t* s = cairo_image_surface_create_from_png((std::string(VELMORA_RESOURCES_DIR) + "/" + name).c_str());
+        cairo_surface_t* s =
+            cairo_image_surface_create_from_png((std::string(VELMORA_RESOURCES_DIR) + "/" + name).c_str());
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
             p.width = cairo_image_surface_get_width(s);
             p.height = cairo_image_surface_get_height(s);

@@ -24,9 +24,10 @@ const std::vector<PanelRect> kLitAreas = {{50, 102, 228, 100}, {280, 110, 82, 15
                                           {434, 110, 80, 152}, {526, 72, 614, 104}, {526, 186, 614, 104}};
 
 class Plates : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        plates = new std::vector<Pixels>{Pixels::load("plate1.png"), Pixels::load("plate2.png"), Pixels::load("plate3.png")};
+        plates =
+            new std::vector<Pixels>{Pixels::load("plate1.png"), Pixels::load("plate2.png"), Pixels::load("plate3.png")};
     }
     static void TearDownTestSuite() { delete plates; }
     void SetUp() override {

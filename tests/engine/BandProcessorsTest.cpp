@@ -20,7 +20,7 @@ TEST(SoftLimit, PassesTheKneeAndStaysBelowTheCeiling) {
     EXPECT_EQ(softLimit(0.05), 0.05);
     EXPECT_GT(softLimit(10.0), 0.54);
     EXPECT_LT(softLimit(10.0), 0.1616 + 0.3821);
-    EXPECT_GT(softLimit(0.3), softLimit(0.2));  // monotonic above the knee
+    EXPECT_GT(softLimit(0.3), softLimit(0.2));      // monotonic above the knee
     EXPECT_EQ(softLimit(-10.0), -softLimit(10.0));  // the sign is kept
     // Each lane on its own: above and below the knee, either sign.
     const std::vector<double> lanes = limitLanes(0.1, 10.0, -0.1, -10.0);
@@ -46,7 +46,7 @@ TEST(ChannelFlush, ZeroesOnlyValuesBelowTheThreshold) {
 }
 
 class BandProcessors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dsp.prepare(48000.0);
         // Load the default targets into the smoothed members.

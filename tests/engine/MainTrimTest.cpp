@@ -9,8 +9,7 @@ TEST(MainTrim, HitsTheTableAtKnotsAndFollowsTheSplineBetween) {
         double amount, db;
     };
     const Case cases[] = {
-        {0.0, 1.5221},      {0.4, -1.3726},   {1.0, -8.9359},   {0.7, -4.874},
-        {0.05, 1.3291875},  {0.95, -8.2329},
+        {0.0, 1.5221}, {0.4, -1.3726}, {1.0, -8.9359}, {0.7, -4.874}, {0.05, 1.3291875}, {0.95, -8.2329},
     };
     for (const Case& c : cases) EXPECT_NEAR(mainDb(c.amount), c.db, 1e-9) << "amount " << c.amount;
 }

@@ -71,7 +71,7 @@ struct Rendered {
 };
 
 Rendered render(const Engine& engine, int blocks, const Params& params, float bad,
-           const std::vector<std::pair<int, int>>& positions) {
+                const std::vector<std::pair<int, int>>& positions) {
     Rendered run;
     std::vector<float> l(kBlock), r(kBlock), ol(kBlock), orr(kBlock);
     for (int b = 0; b < blocks; ++b) {

@@ -44,21 +44,23 @@ float noise(size_t i, int channel) {
 
 const Signal kSignals[] = {
     {"noise", [](size_t i, double, int c) { return 0.7f * noise(i, c); }},
-    {"sweep", [](size_t i, double fs, int c) {
+    {"sweep",
+     [](size_t i, double fs, int c) {
          const double t = i / fs;
          return static_cast<float>(0.8 * std::sin(2.0 * M_PI * (20.0 * t + 4000.0 * t * t) + c));
      }},
-    {"bursts", [](size_t i, double fs, int c) {
+    {"bursts",
+     [](size_t i, double fs, int c) {
          const bool on = static_cast<size_t>(i / (0.02 * fs)) % 4 == 0;
          return on ? 1.5f * noise(i, c) : 0.0f;
      }},
     {"silence", [](size_t, double, int) { return 0.0f; }},
     {"dc", [](size_t, double, int c) { return c == 0 ? 0.5f : -0.25f; }},
-    {"loud", [](size_t i, double fs, int c) {
-         return static_cast<float>(8.0 * std::sin(2.0 * M_PI * 3000.0 * i / fs + c));
-     }},
+    {"loud",
+     [](size_t i, double fs, int c) { return static_cast<float>(8.0 * std::sin(2.0 * M_PI * 3000.0 * i / fs + c)); }},
     // A broken source upstream: now and then a NaN or an infinity in the noise.
-    {"broken source", [](size_t i, double, int c) {
+    {"broken source",
+     [](size_t i, double, int c) {
          const uint32_t pick = static_cast<uint32_t>(i * 2654435761u + c) % 997u;
          if (pick == 0) return std::numeric_limits<float>::quiet_NaN();
          if (pick == 1) return std::numeric_limits<float>::infinity();
@@ -158,7 +160,8 @@ TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
                         worst = std::max({worst, std::fabs(double(la[i]) - lb[i]), std::fabs(double(ra[i]) - rb[i])});
                     }
                     worstMeter = std::max(worstMeter, std::fabs(double(shipped.state.meterDb) - literal.state.meterDb));
-                    ASSERT_LE(worst, 1e-6) << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
+                    ASSERT_LE(worst, 1e-6)
+                        << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
                     ASSERT_LE(worstMeter, 0.001) << signal.name << " at " << fs << " Hz, preset " << preset;
                 }
             }

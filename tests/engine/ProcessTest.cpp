@@ -102,7 +102,8 @@ TEST(Process, TargetsAreClampedLikeTheirNearestValidSetting) {
         {"mid index -2 is 2 kHz", with([](Params& p) { p.midFreq = -2; }), with([](Params& p) { p.midFreq = 0; })},
         {"high index 9 is 13 kHz", with([](Params& p) { p.highFreq = 9; }), with([](Params& p) { p.highFreq = 3; })},
         {"any non-zero mode is MID", with([](Params& p) { p.mode = 5; }), with([](Params& p) { p.mode = 1; })},
-        {"any non-zero cartridge is STRESSOR", with([](Params& p) { p.cartridge = -1; }), with([](Params& p) { p.cartridge = 1; })},
+        {"any non-zero cartridge is STRESSOR", with([](Params& p) { p.cartridge = -1; }),
+         with([](Params& p) { p.cartridge = 1; })},
     };
     const auto l = noise(2048, 3, 0.7f), r = noise(2048, 4, 0.7f);
     for (const Case& c : cases) {
@@ -131,7 +132,8 @@ TEST(Process, SplitCornersStopAtFortyFivePercentOfTheRate) {
     DSP shelf;
     shelf.prepare(22050.0);
     run(shelf, none, none, p);
-    EXPECT_DOUBLE_EQ(shelf.state.smoothed[Smoothed::ShelfCorner], 4755.711543077693 * (5000.0 / 3000.0) * (5000.0 / 3000.0) / 22050.0);
+    EXPECT_DOUBLE_EQ(shelf.state.smoothed[Smoothed::ShelfCorner],
+                     4755.711543077693 * (5000.0 / 3000.0) * (5000.0 / 3000.0) / 22050.0);
 }
 
 TEST(Process, WithoutChannelsNothingIsWrittenButSmoothersAndMeterMove) {
@@ -187,12 +189,12 @@ TEST(Meter, ClampsBetweenMinusTwentyAndSix) {
         float reading;
     };
     const Case cases[] = {
-        {1.0, 1e-3, true, -20.0f},        // 30 dB below
-        {1.0, 10.0, true, 6.0f},          // 10 dB above
+        {1.0, 1e-3, true, -20.0f},  // 30 dB below
+        {1.0, 10.0, true, 6.0f},    // 10 dB above
         {1.0, 0.5, true, static_cast<float>(10.0 * std::log10(0.5))},
-        {1.0, 0.0, true, -20.0f},         // no output at all
-        {1.0, 0.5, false, 0.0f},          // POWER off reads 0
-        {1e-10, 1e-10, true, 0.0f},       // too quiet to measure
+        {1.0, 0.0, true, -20.0f},    // no output at all
+        {1.0, 0.5, false, 0.0f},     // POWER off reads 0
+        {1e-10, 1e-10, true, 0.0f},  // too quiet to measure
     };
     for (const Case& c : cases) {
         DSP dsp;

@@ -16,9 +16,7 @@ namespace {
 
 constexpr unsigned kDry = 2, kLevel = 6, kMeter = 11;
 
-AudioComponentPlugInInterface* record(AudioUnit unit) {
-    return reinterpret_cast<AudioComponentPlugInInterface*>(unit);
-}
+AudioComponentPlugInInterface* record(AudioUnit unit) { return reinterpret_cast<AudioComponentPlugInInterface*>(unit); }
 
 float valueOf(AudioUnit unit, unsigned id) {
     float v = std::numeric_limits<float>::quiet_NaN();

@@ -112,7 +112,8 @@ TEST(Formats, SampleRateChangesOneScopeAndInitializeWantsThemEqual) {
     EXPECT_EQ(AudioUnitInitialize(unit), kAudioUnitErr_FormatNotSupported);
     ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SampleRate, 2, 0, &rate, 8), noErr);
     EXPECT_EQ(AudioUnitInitialize(unit), noErr);
-    EXPECT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SampleRate, 2, 0, &rate, 7), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SampleRate, 2, 0, &rate, 7),
+              kAudioUnitErr_InvalidPropertyValue);
     Float64 back = 0;
     UInt32 size = 8;
     ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_SampleRate, 2, 0, &back, &size), noErr);

@@ -30,20 +30,20 @@ TEST(Properties, InfoTableOfTheProduct) {
         bool writable;
     };
     const Case cases[] = {
-        {0, 0, 0, noErr, 8, true},                            // ClassInfo
+        {0, 0, 0, noErr, 8, true},  // ClassInfo
         {0, 1, 0, kAudioUnitErr_InvalidScope, 0, false},
-        {1, 1, 0, noErr, 16, true},                           // MakeConnection
+        {1, 1, 0, noErr, 16, true},  // MakeConnection
         {1, 2, 0, kAudioUnitErr_InvalidScope, 0, false},
         {1, 1, 1, kAudioUnitErr_InvalidElement, 0, false},
-        {2, 2, 0, noErr, 8, true},                            // SampleRate
+        {2, 2, 0, noErr, 8, true},  // SampleRate
         {2, 0, 0, kAudioUnitErr_InvalidScope, 0, false},
         {2, 2, 1, kAudioUnitErr_InvalidElement, 0, false},
-        {3, 0, 0, noErr, 48, false},                          // ParameterList
+        {3, 0, 0, noErr, 48, false},  // ParameterList
         {3, 1, 0, noErr, 0, false},
-        {4, 0, 11, noErr, 104, false},                        // ParameterInfo
+        {4, 0, 11, noErr, 104, false},  // ParameterInfo
         {4, 0, 12, kAudioUnitErr_InvalidParameter, 0, false},
         {4, 2, 0, kAudioUnitErr_InvalidScope, 0, false},
-        {8, 1, 0, noErr, 40, true},                           // StreamFormat
+        {8, 1, 0, noErr, 40, true},  // StreamFormat
         {8, 0, 0, kAudioUnitErr_InvalidScope, 0, false},
         {8, 1, 1, kAudioUnitErr_InvalidElement, 0, false},
         {11, 3, 7, noErr, 4, false},                          // ElementCount
@@ -67,9 +67,9 @@ TEST(Properties, InfoTableOfTheProduct) {
         {36, 0, 0, noErr, 16, true},                          // PresentPreset
         {37, 0, 0, noErr, 4, true},                           // OfflineRender
         {38, 0, 0, kAudioUnitErr_InvalidProperty, 0, false},
-        {40, 2, 0, noErr, 8, true},                           // PresentationLatency
-        {51, 1, 0, noErr, 4, true},                           // ShouldAllocateBuffer
-        {64000, 0, 0, noErr, 8, false},                       // status
+        {40, 2, 0, noErr, 8, true},      // PresentationLatency
+        {51, 1, 0, noErr, 4, true},      // ShouldAllocateBuffer
+        {64000, 0, 0, noErr, 8, false},  // status
         {64000, 1, 0, kAudioUnitErr_InvalidScope, 0, false},
         {19, 0, 0, kAudioUnitErr_InvalidProperty, 0, false},
         {5, 0, 0, kAudioUnitErr_InvalidProperty, 0, false},
@@ -197,8 +197,11 @@ TEST(Properties, MaximumFramesValidatesAndNotifiesOnlyOnChange) {
         OSStatus result;
         int callsAfter;
     };
-    const Case cases[] = {{0, kAudioUnitErr_InvalidPropertyValue, 0}, {65537, kAudioUnitErr_InvalidPropertyValue, 0},
-                          {4096, noErr, 0}, {65536, noErr, 1}, {512, noErr, 2}};
+    const Case cases[] = {{0, kAudioUnitErr_InvalidPropertyValue, 0},
+                          {65537, kAudioUnitErr_InvalidPropertyValue, 0},
+                          {4096, noErr, 0},
+                          {65536, noErr, 1},
+                          {512, noErr, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(AudioUnitSetProperty(t.unit, 14, 0, 0, &c.frames, 4), c.result) << c.frames;
         EXPECT_EQ(calls, c.callsAfter) << c.frames;
@@ -216,7 +219,10 @@ TEST(Properties, BypassStoresABooleanAlwaysNotifiesAndResetsWhenTurnedOff) {
     OpenedTestUnit t(kAudioUnitType_Effect);
     int calls = 0;
     AudioUnitAddPropertyListener(
-        t.unit, 21, [](void* user, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) { ++*static_cast<int*>(user); },
+        t.unit, 21,
+        [](void* user, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+            ++*static_cast<int*>(user);
+        },
         &calls);
     ASSERT_EQ(AudioUnitInitialize(t.unit), noErr);
     const int resets = t.object().resets;
@@ -290,8 +296,8 @@ TEST(Properties, CocoaUiNamesTheBundleAndTheViewFactory) {
     UInt32 size = sizeof info;
     ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_CocoaUI, 0, 0, &info, &size), noErr);
     char path[1024] = {};
-    ASSERT_TRUE(CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true,
-                                                 reinterpret_cast<UInt8*>(path), sizeof path));
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true, reinterpret_cast<UInt8*>(path),
+                                                 sizeof path));
     EXPECT_EQ(std::string(path), std::string(VELMORA_BUNDLE_DIR));
     EXPECT_EQ(text(info.mCocoaAUViewClass[0]), "VELMORA_ViewFactory_20261206215615");
     CFRelease(info.mCocoaAUViewBundleLocation);

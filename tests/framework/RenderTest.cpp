@@ -46,7 +46,7 @@ struct Notes {
 };
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AURenderCallbackStruct cb{&Source::pull, &source};
         ASSERT_EQ(AudioUnitSetProperty(t.unit, kAudioUnitProperty_SetRenderCallback, 1, 0, &cb, sizeof cb), noErr);

@@ -152,7 +152,8 @@ TEST(State, RefusalsChangeNothing) {
         {"another subtype", "subtype", int32('Othr')},
         {"another maker", "manufacturer", int32('Othr')},
         {"type as a string", "type", CFStringCreateWithCString(nullptr, "aufx", kCFStringEncodingUTF8)},
-        {"version too large for 32 bits", "version", [] {
+        {"version too large for 32 bits", "version",
+         [] {
              SInt64 big = 1LL << 40;
              return static_cast<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberSInt64Type, &big));
          }()},
@@ -278,8 +279,8 @@ TEST(Presets, FactoryListHoldsElevenRecordsInOrder) {
     UInt32 size = sizeof list;
     ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_FactoryPresets, 0, 0, &list, &size), noErr);
     ASSERT_EQ(CFArrayGetCount(list), 11);
-    const char* names[] = {"Default", "Open Air", "Dense Shine", "Crisp Presence", "Bright Lift", "Tape Encoded",
-                           "Whisper Air", "Mid Glow", "Mid Crush", "Radio Front", "Total Squash"};
+    const char* names[] = {"Default",     "Open Air", "Dense Shine", "Crisp Presence", "Bright Lift", "Tape Encoded",
+                           "Whisper Air", "Mid Glow", "Mid Crush",   "Radio Front",    "Total Squash"};
     for (CFIndex i = 0; i < 11; ++i) {
         auto* p = static_cast<const AUPreset*>(CFArrayGetValueAtIndex(list, i));
         EXPECT_EQ(p->presetNumber, i);

@@ -20,8 +20,7 @@ std::vector<zam::PresetDef> presetsFor(OSType subtype) {
 }  // namespace
 
 TestUnit::TestUnit(AudioComponentInstance instance, const AudioComponentDescription& desc)
-    : AudioUnitBase(instance, desc, paramsFor(desc.componentSubType), presetsFor(desc.componentSubType),
-                    {{-1, -1}}) {
+    : AudioUnitBase(instance, desc, paramsFor(desc.componentSubType), presetsFor(desc.componentSubType), {{-1, -1}}) {
     if (desc.componentSubType == kLockSubtype) {
         lockSource = 0;
         lockTarget = 1;

@@ -13,7 +13,7 @@ inline constexpr OSType kLockSubtype = 'lock';
 inline constexpr OSType kNoPresetSubtype = 'nopr';
 
 class TestUnit : public zam::AudioUnitBase {
-public:
+  public:
     TestUnit(AudioComponentInstance instance, const AudioComponentDescription& desc);
 
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels) override;

@@ -8,7 +8,7 @@ namespace fuzz {
 
 // Reads fuzz input from the front; an exhausted input reads as zeros, so every input decodes.
 class ByteReader {
-public:
+  public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return at_ >= size_; }
@@ -35,7 +35,7 @@ public:
 
     const uint8_t* rest(size_t& got) { return take(remaining(), got); }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;

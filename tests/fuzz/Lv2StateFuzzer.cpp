@@ -81,7 +81,7 @@ Module& module() {
 
 // One instance with its ports connected; runs blocks of a quiet tone.
 class Plugin {
-public:
+  public:
     Plugin() {
         Module& m = module();
         handle_ = m.stereo->instantiate(m.stereo, 48000.0, VELMORA_LV2_DIR, m.features);
@@ -115,7 +115,8 @@ public:
         for (const float* channel : out_)
             for (uint32_t i = 0; i < kFrames; ++i) require(std::isfinite(channel[i]), "output is finite");
     }
-private:
+
+  private:
     LV2_Handle handle_ = nullptr;
     const LV2_State_Interface* state_ = nullptr;
     float controls_[kControls] = {};  // the plug-in clamps what it is given

@@ -10,8 +10,8 @@
 
 namespace fuzz {
 
-OSStatus SignalSource::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                            UInt32 frames, AudioBufferList* io) {
+OSStatus SignalSource::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                            AudioBufferList* io) {
     auto* self = static_cast<SignalSource*>(refCon);
     for (UInt32 c = 0; c < io->mNumberBuffers; ++c) {
         auto* out = static_cast<float*>(io->mBuffers[c].mData);
@@ -63,8 +63,8 @@ void ProductUnit::requireValuesInRange() const {
 AUPreset ProductUnit::presentPreset() const {
     AUPreset preset{};
     UInt32 size = sizeof preset;
-    require(AudioUnitGetProperty(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
-                                 &size) == noErr,
+    require(AudioUnitGetProperty(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, &size) ==
+                noErr,
             "the present preset can be read");
     return preset;
 }
@@ -72,8 +72,8 @@ AUPreset ProductUnit::presentPreset() const {
 UInt32 ProductUnit::outputChannels() const {
     AudioStreamBasicDescription format{};
     UInt32 size = sizeof format;
-    require(AudioUnitGetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format,
-                                 &size) == noErr,
+    require(AudioUnitGetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, &size) ==
+                noErr,
             "the output format can be read");
     return format.mChannelsPerFrame;
 }

@@ -18,14 +18,14 @@ inline AudioComponentDescription productDescription() {
 // A bounded input signal, delivered the way a host's render callback delivers it.
 struct SignalSource {
     float phase = 0.0f;
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                         UInt32 frames, AudioBufferList* io);
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                         AudioBufferList* io);
 };
 
 // The product unit, opened through its factory linked into this program (so coverage reaches
 // the framework) and fed by a SignalSource. Not initialized until asked.
 class ProductUnit {
-public:
+  public:
     ProductUnit();
     ~ProductUnit();
     ProductUnit(const ProductUnit&) = delete;
@@ -47,7 +47,7 @@ public:
     OSStatus render(UInt32 frames, bool hostBuffers = false, int bufferCount = -1);
     UInt32 outputChannels() const;
 
-private:
+  private:
     AudioUnit unit_ = nullptr;
     SignalSource source_;
     Values min_{}, max_{};

@@ -29,15 +29,12 @@ bool knownResult(OSStatus r) {
     case kAudioUnitErr_InvalidElement:
     case kAudioUnitErr_InvalidParameter:
     case kAudioUnitErr_InvalidProperty:
-    case kFailedPull:
-        return true;
-    default:
-        return false;
+    case kFailedPull: return true;
+    default: return false;
     }
 }
 
-OSStatus failingPull(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32,
-                     AudioBufferList*) {
+OSStatus failingPull(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*) {
     return kFailedPull;
 }
 
@@ -89,21 +86,16 @@ void releaseReturned(AudioUnitPropertyID id, const unsigned char* data) {
     case kAudioUnitProperty_ParameterValueStrings:
     case kAudioUnitProperty_FactoryPresets:
     case kAudioUnitProperty_ContextName:
-    case kAudioUnitProperty_ElementName:
-        releaseAt(data, 0);
-        break;
+    case kAudioUnitProperty_ElementName: releaseAt(data, 0); break;
     case kAudioUnitProperty_CocoaUI:
         releaseAt(data, offsetof(AudioUnitCocoaViewInfo, mCocoaAUViewBundleLocation));
         releaseAt(data, offsetof(AudioUnitCocoaViewInfo, mCocoaAUViewClass));
         break;
-    case kAudioUnitProperty_PresentPreset:
-        releaseAt(data, offsetof(AUPreset, presetName));
-        break;
+    case kAudioUnitProperty_PresentPreset: releaseAt(data, offsetof(AUPreset, presetName)); break;
     case kAudioUnitProperty_ParameterStringFromValue:
         releaseAt(data, offsetof(AudioUnitParameterStringFromValue, outString));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -209,16 +201,19 @@ void PropertySession::get(ByteReader& in) {
     // Requests that carry pointers in: valid ones.
     const float probe = 0.5f;
     if (a.id == kAudioUnitProperty_ParameterStringFromValue)
-        place(buffer.get(), size, AudioUnitParameterStringFromValue{a.element, (flags & 32) ? nullptr : &probe, nullptr});
+        place(buffer.get(), size,
+              AudioUnitParameterStringFromValue{a.element, (flags & 32) ? nullptr : &probe, nullptr});
     if (a.id == kAudioUnitProperty_ParameterValueFromString)
         place(buffer.get(), size,
-              AudioUnitParameterValueFromString{a.element, static_cast<CFStringRef>(keep(CFStringCreateWithCString(
-                                                               nullptr, "1.5", kCFStringEncodingUTF8))),
-                                                0.0f});
+              AudioUnitParameterValueFromString{
+                  a.element,
+                  static_cast<CFStringRef>(keep(CFStringCreateWithCString(nullptr, "1.5", kCFStringEncodingUTF8))),
+                  0.0f});
 
     const UInt32 offered = size;
-    const OSStatus r = AudioUnitGetProperty(unit_, a.id, a.scope, a.element, (flags & kNullData) ? nullptr : buffer.get(),
-                                            (flags & kNullSize) ? nullptr : &size);
+    const OSStatus r =
+        AudioUnitGetProperty(unit_, a.id, a.scope, a.element, (flags & kNullData) ? nullptr : buffer.get(),
+                             (flags & kNullSize) ? nullptr : &size);
     require(knownResult(r), "GetProperty answers a known code");
     if (infoResult != noErr) require(r == infoResult, "GetProperty refuses an address as GetPropertyInfo does");
     if (r != noErr) return;
@@ -286,7 +281,9 @@ void PropertySession::fillSetData(ByteReader& in, const Address& a, uint8_t flag
     case kAudioUnitProperty_ContextName: {
         CFTypeRef name = nullptr;
         const uint8_t choice = in.byte() % 3;
-        if (choice == 1) name = keep(CFStringCreateWithBytes(nullptr, pattern, static_cast<CFIndex>(got), kCFStringEncodingUTF8, false));
+        if (choice == 1)
+            name = keep(
+                CFStringCreateWithBytes(nullptr, pattern, static_cast<CFIndex>(got), kCFStringEncodingUTF8, false));
         if (choice == 2) name = keep(CFDataCreate(nullptr, pattern, static_cast<CFIndex>(got)));
         place(data, size, name);
         break;
@@ -303,8 +300,8 @@ void PropertySession::fillSetData(ByteReader& in, const Address& a, uint8_t flag
         const SInt32 number = b < 200 ? static_cast<SInt32>(b % 14) - 2 : in.value<SInt32>();
         CFStringRef name = nullptr;
         if (in.byte() % 2)
-            name = static_cast<CFStringRef>(keep(CFStringCreateWithBytes(nullptr, pattern, static_cast<CFIndex>(got),
-                                                                         kCFStringEncodingUTF8, false)));
+            name = static_cast<CFStringRef>(keep(
+                CFStringCreateWithBytes(nullptr, pattern, static_cast<CFIndex>(got), kCFStringEncodingUTF8, false)));
         place(data, size, AUPreset{number, name});
         break;
     }
@@ -358,7 +355,8 @@ void PropertySession::render(ByteReader& in) {
     const OSStatus r = unit_.render(frames, flags & 1, buffers);
     require(knownResult(r), "Render answers a known code");
     if (!wasInitialized) require(r == kAudioUnitErr_Uninitialized, "an uninitialized unit refuses to render");
-    if (wasInitialized && frames > limit) require(r == kAudioUnitErr_TooManyFramesToProcess, "too many frames are refused");
+    if (wasInitialized && frames > limit)
+        require(r == kAudioUnitErr_TooManyFramesToProcess, "too many frames are refused");
 }
 
 void PropertySession::lifecycle(ByteReader& in) {
@@ -397,7 +395,9 @@ void PropertySession::lifecycle(ByteReader& in) {
         break;
     case kRemoveRenderNotify: r = AudioUnitRemoveRenderNotify(unit_, &countNotification, &notifications_); break;
     case kAddListener: r = AudioUnitAddPropertyListener(unit_, in.byte() % 65, &countChange, &notifications_); break;
-    default: r = AudioUnitRemovePropertyListenerWithUserData(unit_, in.byte() % 65, &countChange, &notifications_); break;
+    default:
+        r = AudioUnitRemovePropertyListenerWithUserData(unit_, in.byte() % 65, &countChange, &notifications_);
+        break;
     }
     require(knownResult(r), "a lifecycle call answers a known code");
 }

@@ -28,8 +28,14 @@ namespace fuzz {
 //     to get, a Float32), add or remove a render notification, add or remove a property
 //     listener (an id byte, % 65).
 enum Op : uint8_t { kOpInfo = 0, kOpGet = 2, kOpSet = 4, kOpRender = 6, kOpLifecycle = 7 };
-enum Flag : uint8_t { kNullData = 1, kNullSize = 2, kSizeLess = 1 << 2, kSizePlus = 2 << 2, kSizeRaw = 3 << 2,
-                      kWellFormed = 16 };
+enum Flag : uint8_t {
+    kNullData = 1,
+    kNullSize = 2,
+    kSizeLess = 1 << 2,
+    kSizePlus = 2 << 2,
+    kSizeRaw = 3 << 2,
+    kWellFormed = 16
+};
 enum Lifecycle : uint8_t {
     kInitialize,
     kUninitialize,
@@ -48,7 +54,7 @@ constexpr int kFailedPull = -9999;
 // Drives one unit through property calls from fuzz bytes the way a host's main thread would:
 // data that holds pointers always holds valid objects or null.
 class PropertySession {
-public:
+  public:
     PropertySession();
     ~PropertySession();
 
@@ -56,7 +62,7 @@ public:
     // Renders a last block when it can; values must still be in range.
     void finish();
 
-private:
+  private:
     struct Address {
         AudioUnitPropertyID id;
         AudioUnitScope scope;

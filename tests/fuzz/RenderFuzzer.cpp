@@ -41,16 +41,16 @@ struct Input {
 
 float special(ByteReader& in) {
     switch (in.byte() % 10) {
-        case 0: return std::numeric_limits<float>::quiet_NaN();
-        case 1: return std::numeric_limits<float>::infinity();
-        case 2: return -std::numeric_limits<float>::infinity();
-        case 3: return 3e-41f;  // subnormal
-        case 4: return 1e38f;
-        case 5: return -std::numeric_limits<float>::max();
-        case 6: return 0.0f;
-        case 7: return -0.0f;
-        case 8: return 1e20f;
-        default: return in.value<float>();  // any bit pattern
+    case 0: return std::numeric_limits<float>::quiet_NaN();
+    case 1: return std::numeric_limits<float>::infinity();
+    case 2: return -std::numeric_limits<float>::infinity();
+    case 3: return 3e-41f;  // subnormal
+    case 4: return 1e38f;
+    case 5: return -std::numeric_limits<float>::max();
+    case 6: return 0.0f;
+    case 7: return -0.0f;
+    case 8: return 1e20f;
+    default: return in.value<float>();  // any bit pattern
     }
 }
 
@@ -94,13 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProductUnit unit;
     Input input;
     AURenderCallbackStruct callback{&Input::pull, &input};
-    require(client::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == noErr,
-            "the input callback is accepted");
+    require(
+        client::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == noErr,
+        "the input callback is accepted");
     require(client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format) == noErr &&
                 client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format) == noErr,
             "a float format at a listed rate is accepted");
-    require(client::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, kMaxFrames) ==
-                noErr,
+    require(client::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                kMaxFrames) == noErr,
             "the frame limit is accepted");
     require(AudioUnitInitialize(unit) == noErr, "the unit initializes");
 
@@ -110,53 +111,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool bypassed = false;
     for (int op = 0; op < 64 && !in.empty(); ++op) {
         switch (in.byte() % 4) {
-            case 0: {
-                const UInt32 id = in.byte() % velmora::kParamCount;
-                const float value = (in.byte() & 1) ? special(in) : in.value<float>();
-                require(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, value, 0) == noErr,
-                        "a parameter takes any value");
-                break;
+        case 0: {
+            const UInt32 id = in.byte() % velmora::kParamCount;
+            const float value = (in.byte() & 1) ? special(in) : in.value<float>();
+            require(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, value, 0) == noErr,
+                    "a parameter takes any value");
+            break;
+        }
+        case 1: {
+            const UInt32 frames = 1 + in.value<uint16_t>() % kMaxFrames;
+            fillBlock(in, input, frames);
+            struct {
+                UInt32 count;
+                AudioBuffer buffers[2];
+            } list{channels, {{1, frames * 4, out[0].data()}, {1, frames * 4, out[1].data()}}};
+            AudioUnitRenderActionFlags flags = 0;
+            require(AudioUnitRender(unit, &flags, &time, 0, frames, reinterpret_cast<AudioBufferList*>(&list)) == noErr,
+                    "a block renders");
+            time.mSampleTime += frames;
+            const bool huge = hasHuge(input, frames);
+            if (bypassed) {
+                for (UInt32 c = 0; c < channels; ++c)
+                    require(std::memcmp(out[c].data(), input.samples[c].data(), frames * sizeof(float)) == 0,
+                            "bypass passes the input on untouched");
+            } else if (!huge && framesSinceHuge >= kOverflowFrames) {
+                for (UInt32 c = 0; c < channels; ++c)
+                    for (UInt32 i = 0; i < frames; ++i)
+                        require(std::isfinite(out[c][i]), "output is finite whatever the input");
             }
-            case 1: {
-                const UInt32 frames = 1 + in.value<uint16_t>() % kMaxFrames;
-                fillBlock(in, input, frames);
-                struct {
-                    UInt32 count;
-                    AudioBuffer buffers[2];
-                } list{channels, {{1, frames * 4, out[0].data()}, {1, frames * 4, out[1].data()}}};
-                AudioUnitRenderActionFlags flags = 0;
-                require(AudioUnitRender(unit, &flags, &time, 0, frames, reinterpret_cast<AudioBufferList*>(&list)) ==
-                            noErr,
-                        "a block renders");
-                time.mSampleTime += frames;
-                const bool huge = hasHuge(input, frames);
-                if (bypassed) {
-                    for (UInt32 c = 0; c < channels; ++c)
-                        require(std::memcmp(out[c].data(), input.samples[c].data(), frames * sizeof(float)) == 0,
-                                "bypass passes the input on untouched");
-                } else if (!huge && framesSinceHuge >= kOverflowFrames) {
-                    for (UInt32 c = 0; c < channels; ++c)
-                        for (UInt32 i = 0; i < frames; ++i)
-                            require(std::isfinite(out[c][i]), "output is finite whatever the input");
-                }
-                framesSinceHuge = huge ? 0 : framesSinceHuge + frames;
-                float meter = 0.0f;
-                require(AudioUnitGetParameter(unit, velmora::kMeter, kAudioUnitScope_Global, 0, &meter) == noErr &&
-                            std::isfinite(meter) && meter >= -20.0f && meter <= 6.0f,
-                        "the meter reads a number in its range");
-                break;
-            }
-            case 2: {
-                const UInt32 bypass = in.byte() & 1;
-                bypassed = bypass != 0;
-                require(client::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypass) ==
-                            noErr,
-                        "bypass is accepted");
-                break;
-            }
-            default:
-                require(AudioUnitReset(unit, kAudioUnitScope_Global, 0) == noErr, "Reset succeeds");
-                break;
+            framesSinceHuge = huge ? 0 : framesSinceHuge + frames;
+            float meter = 0.0f;
+            require(AudioUnitGetParameter(unit, velmora::kMeter, kAudioUnitScope_Global, 0, &meter) == noErr &&
+                        std::isfinite(meter) && meter >= -20.0f && meter <= 6.0f,
+                    "the meter reads a number in its range");
+            break;
+        }
+        case 2: {
+            const UInt32 bypass = in.byte() & 1;
+            bypassed = bypass != 0;
+            require(
+                client::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypass) == noErr,
+                "bypass is accepted");
+            break;
+        }
+        default: require(AudioUnitReset(unit, kAudioUnitScope_Global, 0) == noErr, "Reset succeeds"); break;
         }
     }
     unit.requireValuesInRange();

@@ -115,8 +115,9 @@ void restoreAndCheck(ProductUnit& unit, CFPropertyListRef list, UInt32 size, con
         require(preset.presetNumber == -1 && sameName(preset.presetName, expect.name),
                 "a restore with a name makes it the present preset");
     } else {
-        require(preset.presetNumber == presetBefore.presetNumber && sameName(preset.presetName, presetBefore.presetName),
-                "a restore without a name keeps the present preset");
+        require(
+            preset.presetNumber == presetBefore.presetNumber && sameName(preset.presetName, presetBefore.presetName),
+            "a restore without a name keeps the present preset");
     }
     CFRelease(presetBefore.presetName);
 

@@ -10,9 +10,9 @@ namespace fuzz {
 
 // What a correct restore makes of a property list.
 struct StateExpectation {
-    bool acceptable = false;      // a dictionary with version 0 and the unit's own codes
-    CFStringRef name = nullptr;   // "name" when it is a string (borrowed)
-    bool hasBlob = false;         // "data" is a CFData
+    bool acceptable = false;     // a dictionary with version 0 and the unit's own codes
+    CFStringRef name = nullptr;  // "name" when it is a string (borrowed)
+    bool hasBlob = false;        // "data" is a CFData
     std::vector<uint8_t> blob;
 };
 

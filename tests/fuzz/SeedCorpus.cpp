@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 void write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void bigEndian(Bytes& out, uint32_t v) {
@@ -64,8 +64,9 @@ void classInfoSeeds(const fs::path& dir) {
     write(dir, "odd-entries",
           state(0x01, correct, "Odd", {{12, 1.0f}, {11, 3.0f}, {2, 25.0f}, {3, NAN}, {6, -INFINITY}, {5, -0.0f}}));
     write(dir, "wide-type", state(0x01, wide, "Wide", defaults));
-    Bytes subtype{0x01, 4, kNumberCorrect, kNumberCorrect, kNumberInt32, 'x', 'm', 'l', 'V', kNumberCorrect,
-                  kNameNumber, kDataRaw, 'Z', 'A', 'M', 'p'};
+    Bytes subtype{0x01, 4,   kNumberCorrect, kNumberCorrect, kNumberInt32, 'x', 'm',
+                  'l',  'V', kNumberCorrect, kNameNumber,    kDataRaw,     'Z', 'A',
+                  'M',  'p'};
     write(dir, "other-subtype", subtype);
     write(dir, "short-size", state(0x20, correct, "Short", defaults));
     write(dir, "not-a-dictionary", Bytes{0x01, kListData, 'Z', 'A', 'M', 'p'});
@@ -168,7 +169,7 @@ void renderSeeds(const fs::path& dir) {
     renderBlock(broken, 300, 40, {});
     write(dir, "broken-source", broken);
 
-    Bytes mono{static_cast<uint8_t>(8 | 6)};  // 192 kHz mono
+    Bytes mono{static_cast<uint8_t>(8 | 6)};               // 192 kHz mono
     mono.insert(mono.end(), {0, 1, 0, 0, 0, 0x80, 0x3F});  // MODE MID
     renderBlock(mono, 7, 10, {{0, 0, 0, 1}});
     renderBlock(mono, 1000, 10, {});
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* name : {"classinfo", "preset", "properties", "render", "lv2_state", "cli_value", "settings_json"}) fs::create_directories(root / name);
+    for (const char* name : {"classinfo", "preset", "properties", "render", "lv2_state", "cli_value", "settings_json"})
+        fs::create_directories(root / name);
     classInfoSeeds(root / "classinfo");
     presetSeeds(root / "preset");
     propertySeeds(root / "properties");

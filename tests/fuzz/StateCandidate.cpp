@@ -19,12 +19,9 @@ CFTypeRef text(const char* s) { return CFStringCreateWithCString(nullptr, s, kCF
 // One of the four number fields; returns whether its value is the one a restore accepts.
 bool putNumber(CFMutableDictionaryRef dict, const char* key, SInt32 correct, ByteReader& in) {
     switch (in.byte() % kNumberForms) {
-    case kNumberAbsent:
-        return false;
+    case kNumberAbsent: return false;
     case kNumberCorrect:
-    case kNumberCorrectToo:
-        put(dict, key, CFNumberCreate(nullptr, kCFNumberSInt32Type, &correct));
-        return true;
+    case kNumberCorrectToo: put(dict, key, CFNumberCreate(nullptr, kCFNumberSInt32Type, &correct)); return true;
     case kNumberInt32: {
         const auto v = in.value<SInt32>();
         put(dict, key, CFNumberCreate(nullptr, kCFNumberSInt32Type, &v));
@@ -45,9 +42,7 @@ bool putNumber(CFMutableDictionaryRef dict, const char* key, SInt32 correct, Byt
         put(dict, key, CFNumberCreate(nullptr, kCFNumberSInt64Type, &v));
         return false;
     }
-    default:
-        put(dict, key, text("0"));
-        return false;
+    default: put(dict, key, text("0")); return false;
     }
 }
 
@@ -88,7 +83,8 @@ void buildState(ByteReader& in, const AudioComponentDescription& desc, StateCand
     switch (in.byte() % kNameForms) {
     case kNameText: {
         const uint8_t* bytes = in.take(in.byte(), n);
-        CFStringRef name = CFStringCreateWithBytes(nullptr, bytes, static_cast<CFIndex>(n), kCFStringEncodingUTF8, false);
+        CFStringRef name =
+            CFStringCreateWithBytes(nullptr, bytes, static_cast<CFIndex>(n), kCFStringEncodingUTF8, false);
         out.name = name;  // invalid UTF-8 gives none
         put(dict, "name", name);
         break;
@@ -98,11 +94,8 @@ void buildState(ByteReader& in, const AudioComponentDescription& desc, StateCand
         put(dict, "name", CFNumberCreate(nullptr, kCFNumberSInt32Type, &three));
         break;
     }
-    case kNameData:
-        put(dict, "name", CFDataCreate(nullptr, kMagic, 4));
-        break;
-    default:
-        break;
+    case kNameData: put(dict, "name", CFDataCreate(nullptr, kMagic, 4)); break;
+    default: break;
     }
 
     const uint8_t dataForm = in.byte() % kDataForms;

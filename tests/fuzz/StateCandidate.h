@@ -15,10 +15,10 @@ enum ListForm : uint8_t { kListNull, kListData, kListText, kListNumber, kListFor
 enum NumberForm : uint8_t {
     kNumberAbsent,
     kNumberCorrect,
-    kNumberInt32,           // four more bytes
-    kNumberFloatExact,      // the correct value as Float64
-    kNumberFloatFraction,   // the correct value plus one half
-    kNumberWide,            // the correct value plus 2^32, as SInt64
+    kNumberInt32,          // four more bytes
+    kNumberFloatExact,     // the correct value as Float64
+    kNumberFloatFraction,  // the correct value plus one half
+    kNumberWide,           // the correct value plus 2^32, as SInt64
     kNumberText,
     kNumberCorrectToo,
     kNumberForms

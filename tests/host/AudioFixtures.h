@@ -8,7 +8,7 @@ namespace hosttest {
 struct Audio {
     int channels = 0;
     int sampleRate = 0;
-    int format = 0;  // libsndfile format word
+    int format = 0;              // libsndfile format word
     std::vector<float> samples;  // interleaved
     long long frames() const { return channels ? static_cast<long long>(samples.size()) / channels : 0; }
 };

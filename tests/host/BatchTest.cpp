@@ -89,10 +89,11 @@ TEST_P(BatchNaming, OutputsKeepTheInputsNamesAndFormatsUnlessFormatIsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BatchNaming,
-    testing::Values(NamingCase{"FormatsKept", {}, {"one.wav", "two.aiff"}, {SF_FORMAT_WAV, SF_FORMAT_AIFF}},
-                    NamingCase{"FormatFlac", {"--format", "flac"}, {"one.flac", "two.flac"}, {SF_FORMAT_FLAC, SF_FORMAT_FLAC}},
-                    NamingCase{"FormatWavOneJob", {"--format", "WAV", "-j", "1"}, {"one.wav", "two.wav"},
-                               {SF_FORMAT_WAV, SF_FORMAT_WAV}}),
+    testing::Values(
+        NamingCase{"FormatsKept", {}, {"one.wav", "two.aiff"}, {SF_FORMAT_WAV, SF_FORMAT_AIFF}},
+        NamingCase{"FormatFlac", {"--format", "flac"}, {"one.flac", "two.flac"}, {SF_FORMAT_FLAC, SF_FORMAT_FLAC}},
+        NamingCase{
+            "FormatWavOneJob", {"--format", "WAV", "-j", "1"}, {"one.wav", "two.wav"}, {SF_FORMAT_WAV, SF_FORMAT_WAV}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A batch that would write over an input writes nothing at all.
@@ -104,25 +105,33 @@ struct RefusedBatch {
 };
 
 const RefusedBatch kRefusedBatches[] = {
-    {"OutDirIsTheInputsFolder", [](const TempDir&) {}, {"@a.wav", "@b.wav", "--out-dir", "@"},
+    {"OutDirIsTheInputsFolder",
+     [](const TempDir&) {},
+     {"@a.wav", "@b.wav", "--out-dir", "@"},
      "would overwrite the input"},
-    {"FormatTurnsOneInputIntoAnother", [](const TempDir& d) { writeAudio(d / "a.flac", noise(1, 8000, 50, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)); },
-     {"@a.wav", "@a.flac", "--out-dir", "@", "--format", "flac"}, "would overwrite the input"},
+    {"FormatTurnsOneInputIntoAnother",
+     [](const TempDir& d) { writeAudio(d / "a.flac", noise(1, 8000, 50, SF_FORMAT_FLAC | SF_FORMAT_PCM_16)); },
+     {"@a.wav", "@a.flac", "--out-dir", "@", "--format", "flac"},
+     "would overwrite the input"},
     {"OutputIsALinkToAnInput",
      [](const TempDir& d) {
          fs::create_directory(d / "out");
          fs::create_symlink(d / "b.wav", d / "out" / "a.wav");
      },
-     {"@a.wav", "@b.wav", "--out-dir", "@out"}, "would overwrite the input"},
+     {"@a.wav", "@b.wav", "--out-dir", "@out"},
+     "would overwrite the input"},
     {"TwoInputsOfOneName",
      [](const TempDir& d) {
          fs::create_directory(d / "sub");
          writeAudio(d / "sub" / "a.wav", noise(1, 8000, 50, kWav16));
      },
-     {"@a.wav", "@sub/a.wav", "--out-dir", "@out"}, "would both be written to"},
+     {"@a.wav", "@sub/a.wav", "--out-dir", "@out"},
+     "would both be written to"},
     {"DemoWithOutDir", [](const TempDir&) {}, {"--demo", "--out-dir", "@out"}, "--demo writes one file"},
     {"NoThreads", [](const TempDir&) {}, {"@a.wav", "--out-dir", "@out", "-j", "0"}, "-j takes 1 or more"},
-    {"UnknownPreset", [](const TempDir&) {}, {"@a.wav", "@b.wav", "--out-dir", "@out", "--preset", "Nothing Like It"},
+    {"UnknownPreset",
+     [](const TempDir&) {},
+     {"@a.wav", "@b.wav", "--out-dir", "@out", "--preset", "Nothing Like It"},
      "no preset"},
     {"ThreeFilesWithoutOutDir", [](const TempDir&) {}, {"@a.wav", "@b.wav", "@c.wav"}, "--out-dir"},
 };

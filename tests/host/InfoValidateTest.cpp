@@ -23,15 +23,15 @@ TEST(Info, JsonListsTwelveParametersAndElevenPresets) {
     EXPECT_EQ(info["parameters"][11]["name"], "METER");
     EXPECT_TRUE(info["parameters"][11]["meter"]);
     EXPECT_FALSE(info["parameters"][11]["writable"]);
-    EXPECT_EQ(info["parameters"][9]["valueNames"],
-              (std::vector<std::string>{"7 kHz", "9 kHz", "11 kHz", "13 kHz"}));
+    EXPECT_EQ(info["parameters"][9]["valueNames"], (std::vector<std::string>{"7 kHz", "9 kHz", "11 kHz", "13 kHz"}));
     EXPECT_EQ(info["type"], "aufx");
     EXPECT_EQ(info["presentPreset"]["name"], "Default");
 }
 
 TEST(Info, JsonReportsFormatsChannelsAndTiming) {
     const nlohmann::json info = infoJson();
-    EXPECT_EQ(info["channelConfigurations"], nlohmann::json::parse(R"([{"inputs":1,"outputs":1},{"inputs":2,"outputs":2}])"));
+    EXPECT_EQ(info["channelConfigurations"],
+              nlohmann::json::parse(R"([{"inputs":1,"outputs":1},{"inputs":2,"outputs":2}])"));
     for (const char* bus : {"inputFormat", "outputFormat"}) {
         EXPECT_EQ(info[bus]["sampleRate"], 44100.0) << bus;
         EXPECT_EQ(info[bus]["channels"], 2) << bus;

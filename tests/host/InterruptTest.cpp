@@ -44,8 +44,7 @@ TEST_P(InterruptedProcess, ExitsWithTheSignalsStatusLeavingTheOldOutputAndNoTemp
     writeAudio(dir / "out.wav", noise(1, 8000, 100, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const std::string old = readBytes(dir / "out.wav");
 
-    const StartedProgram child =
-        startVelmora({"process", dir / "in.wav", dir / "out.wav", "--block", "1", "--quiet"});
+    const StartedProgram child = startVelmora({"process", dir / "in.wav", dir / "out.wav", "--block", "1", "--quiet"});
     // Signalled once the render has written a good part of the new file.
     while (temporarySize(dir, "out.wav") < 100000 && stillRunning(child))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"FactoryByName",
                   {"--preset", "Total Squash"},
                   {{"name:", "Total Squash"}, {"HIGH FREQ", "11 kHz"}, {"LEVEL IN", "-8.96 dB"}, {"LEVEL", "8.7 dB"}}},
-        RoundTrip{"FactoryByNumber", {"--preset", "3"}, {{"name:", "Crisp Presence"}, {"CARTRIDGE", "STRESSOR"}, {"WET", "7.53"}}},
+        RoundTrip{"FactoryByNumber",
+                  {"--preset", "3"},
+                  {{"name:", "Crisp Presence"}, {"CARTRIDGE", "STRESSOR"}, {"WET", "7.53"}}},
         RoundTrip{"SettingsAndName",
                   {"--preset", "Mid Glow", "--set", "COMP=7", "--set", "LOW FREQ=120 Hz", "--name", "Mine & Yours"},
                   {{"name:", "Mine & Yours"}, {"COMP", "7"}, {"LOW FREQ", "120 Hz"}, {"MODE", "MID"}}}),
@@ -79,9 +81,9 @@ TEST(PresetFile, AFileSavedByTheFirstReleaseRestores) {
     const RunResult r = runVelmora({"preset", "show", VELMORA_SAVED_DIR "/1.0.0/mine.aupreset"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::map<std::string, std::string> expected{
-        {"name:", "Mine"},   {"POWER", "On"},      {"MODE", "MID"},        {"DRY", "4.97"},
-        {"WET", "6.24"},     {"CARTRIDGE", "STRESSOR"}, {"COMP", "7.5"},   {"LEVEL", "9.5 dB"},
-        {"LOW FREQ", "60 Hz"}, {"MID FREQ", "3 kHz"}, {"HIGH FREQ", "9 kHz"}, {"LEVEL IN", "0 dB"}};
+        {"name:", "Mine"},     {"POWER", "On"},           {"MODE", "MID"},        {"DRY", "4.97"},
+        {"WET", "6.24"},       {"CARTRIDGE", "STRESSOR"}, {"COMP", "7.5"},        {"LEVEL", "9.5 dB"},
+        {"LOW FREQ", "60 Hz"}, {"MID FREQ", "3 kHz"},     {"HIGH FREQ", "9 kHz"}, {"LEVEL IN", "0 dB"}};
     EXPECT_EQ(shown(r.out), expected) << r.out;
 }
 
@@ -105,8 +107,8 @@ TEST(PresetFile, ProcessWithTheSavedStateSoundsLikeTheSameSettings) {
     std::vector<std::string> direct{"process", dir / "in.wav", dir / "direct.wav", "--bits", "float", "--quiet"};
     direct.insert(direct.end(), settings.begin(), settings.end());
     ASSERT_EQ(runVelmora(direct).exitCode, 0);
-    const RunResult r = runVelmora({"process", dir / "in.wav", dir / "restored.wav", "--bits", "float", "--quiet",
-                                    "--state", dir / "p.aupreset"});
+    const RunResult r = runVelmora(
+        {"process", dir / "in.wav", dir / "restored.wav", "--bits", "float", "--quiet", "--state", dir / "p.aupreset"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readAudio(dir / "restored.wav").samples, readAudio(dir / "direct.wav").samples);
 }
@@ -134,7 +136,8 @@ const BadPreset kBadPresets[] = {
      "belongs to component aufx Vlms Zmbr"},
     {"OtherVersion",
      [](const std::string& good) {
-         return replaced(good, "<key>version</key>\n\t<integer>0</integer>", "<key>version</key>\n\t<integer>1</integer>");
+         return replaced(good, "<key>version</key>\n\t<integer>0</integer>",
+                         "<key>version</key>\n\t<integer>1</integer>");
      },
      "version 1"},
     {"NotXml", [](const std::string&) { return std::string("name = Mine\nCOMP = 7\n"); }, "not XML"},
@@ -142,7 +145,9 @@ const BadPreset kBadPresets[] = {
     {"XmlButNoPlist", [](const std::string&) { return std::string("<preset><comp>7</comp></preset>"); },
      "not a property list"},
     {"ArrayNotDictionary",
-     [](const std::string&) { return std::string("<plist version=\"1.0\"><array><integer>1</integer></array></plist>"); },
+     [](const std::string&) {
+         return std::string("<plist version=\"1.0\"><array><integer>1</integer></array></plist>");
+     },
      "not a dictionary"},
     {"DamagedData",
      [](const std::string& good) {
@@ -150,8 +155,7 @@ const BadPreset kBadPresets[] = {
          return good.substr(0, open) + "WkFNcAAAAAAA" + good.substr(close);
      },
      "parameter data is damaged"},
-    {"BadBase64",
-     [](const std::string& good) { return replaced(good, "<data>", "<data>***"); }, "not valid base64"},
+    {"BadBase64", [](const std::string& good) { return replaced(good, "<data>", "<data>***"); }, "not valid base64"},
 };
 
 class BadPresetIsRefused : public testing::TestWithParam<BadPreset> {};

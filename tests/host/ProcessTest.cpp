@@ -71,15 +71,14 @@ TEST_P(SettingsChangeOutput, DiffersFromTheDefaultOutput) {
     EXPECT_GT(largestDifference(plain, changed), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, SettingsChangeOutput,
-    testing::Values(SettingCase{"PresetByName", {"--preset", "Mid Crush"}},
-                    SettingCase{"PresetByNumber", {"--preset", "10"}},
-                    SettingCase{"ModeByValueName", {"--set", "MODE=MID"}},
-                    SettingCase{"CartridgeByValueName", {"--set", "CARTRIDGE=STRESSOR"}},
-                    SettingCase{"HighFreqByValueName", {"--set", "HIGH FREQ=13 kHz"}},
-                    SettingCase{"LevelInDecibels", {"--set", "LEVEL=-6 dB"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, SettingsChangeOutput,
+                         testing::Values(SettingCase{"PresetByName", {"--preset", "Mid Crush"}},
+                                         SettingCase{"PresetByNumber", {"--preset", "10"}},
+                                         SettingCase{"ModeByValueName", {"--set", "MODE=MID"}},
+                                         SettingCase{"CartridgeByValueName", {"--set", "CARTRIDGE=STRESSOR"}},
+                                         SettingCase{"HighFreqByValueName", {"--set", "HIGH FREQ=13 kHz"}},
+                                         SettingCase{"LevelInDecibels", {"--set", "LEVEL=-6 dB"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class BypassPassesInput : public testing::TestWithParam<int> {};
 
@@ -107,28 +106,45 @@ void writeNoise(const TempDir& dir, const char* name, int channels, int rate, lo
 
 const BadRun kBadRuns[] = {
     {"MissingFile", [](const TempDir&) {}, {"@missing.wav", "@out.wav"}, "missing.wav: no such file"},
-    {"Folder", [](const TempDir& d) { std::filesystem::create_directory(d / "folder.wav"); },
-     {"@folder.wav", "@out.wav"}, "is a directory"},
-    {"EmptyFile", [](const TempDir& d) { writeNoise(d, "empty.wav", 2, 44100, 0); }, {"@empty.wav", "@out.wav"},
+    {"Folder",
+     [](const TempDir& d) { std::filesystem::create_directory(d / "folder.wav"); },
+     {"@folder.wav", "@out.wav"},
+     "is a directory"},
+    {"EmptyFile",
+     [](const TempDir& d) { writeNoise(d, "empty.wav", 2, 44100, 0); },
+     {"@empty.wav", "@out.wav"},
      "holds no audio"},
-    {"TextNamedWav", [](const TempDir& d) { writeBytes(d / "notes.wav", "these are not samples\n"); },
-     {"@notes.wav", "@out.wav"}, "cannot be read as audio"},
-    {"ThreeChannels", [](const TempDir& d) { writeNoise(d, "three.wav", 3, 44100, 100); },
-     {"@three.wav", "@out.wav"}, "has 3 channels"},
-    {"FourKilohertz", [](const TempDir& d) { writeNoise(d, "slow.wav", 1, 4000, 100); }, {"@slow.wav", "@out.wav"},
+    {"TextNamedWav",
+     [](const TempDir& d) { writeBytes(d / "notes.wav", "these are not samples\n"); },
+     {"@notes.wav", "@out.wav"},
+     "cannot be read as audio"},
+    {"ThreeChannels",
+     [](const TempDir& d) { writeNoise(d, "three.wav", 3, 44100, 100); },
+     {"@three.wav", "@out.wav"},
+     "has 3 channels"},
+    {"FourKilohertz",
+     [](const TempDir& d) { writeNoise(d, "slow.wav", 1, 4000, 100); },
+     {"@slow.wav", "@out.wav"},
      "4000 Hz is outside"},
-    {"OutputIsInput", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); }, {"@in.wav", "@in.wav"},
+    {"OutputIsInput",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@in.wav"},
      "would overwrite the input"},
-    {"UnknownPreset", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
-     {"@in.wav", "@out.wav", "--preset", "Nothing Like It"}, "no preset"},
-    {"UnknownValueName", [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
-     {"@in.wav", "@out.wav", "--set", "MODE=SIDEWAYS"}, "is not a value of MODE"},
+    {"UnknownPreset",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.wav", "--preset", "Nothing Like It"},
+     "no preset"},
+    {"UnknownValueName",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.wav", "--set", "MODE=SIDEWAYS"},
+     "is not a value of MODE"},
     {"BrokenStateFile",
      [](const TempDir& d) {
          writeNoise(d, "in.wav", 2, 44100, 100);
          writeBytes(d / "cut.aupreset", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>vers");
      },
-     {"@in.wav", "@out.wav", "--state", "@cut.aupreset"}, "cut.aupreset: not XML"},
+     {"@in.wav", "@out.wav", "--state", "@cut.aupreset"},
+     "cut.aupreset: not XML"},
 };
 
 class BadRunIsRefused : public testing::TestWithParam<BadRun> {};

@@ -29,7 +29,8 @@ const SettingCommand kCommands[] = {
      [](const TempDir& dir, const std::string& set) -> std::vector<std::string> {
          return {"snapshot", dir / "out.png", "--set", set};
      }},
-    {"Editor", [](const TempDir&, const std::string& set) -> std::vector<std::string> {
+    {"Editor",
+     [](const TempDir&, const std::string& set) -> std::vector<std::string> {
          return {"editor", "--set", set};
      }},
 };

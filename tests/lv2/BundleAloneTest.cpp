@@ -76,8 +76,8 @@ TEST(BundleAlone, StateSurvivesLilvsTurtleRoundTrip) {
     a.control("comp") = 6.5f;
     a.control("cartridge") = 1.0f;
     a.run(0, 4096);
-    LilvState* state = lilv_state_new_from_instance(a.plugin(), a.instance(), world.urids().map(), nullptr,
-                                                    nullptr, nullptr, nullptr, portValue, &a, 0, nullptr);
+    LilvState* state = lilv_state_new_from_instance(a.plugin(), a.instance(), world.urids().map(), nullptr, nullptr,
+                                                    nullptr, nullptr, portValue, &a, 0, nullptr);
     ASSERT_NE(state, nullptr);
     char* text = lilv_state_to_string(world.world(), world.urids().map(), world.urids().unmap(), state,
                                       "urn:velmora:moved", nullptr);

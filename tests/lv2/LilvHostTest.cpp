@@ -120,7 +120,7 @@ TEST(LilvHost, PresetsCarryTheFactoryPresetValues) {
     LilvNodes* presets = lilv_plugin_get_related(p, presetClass);
     ASSERT_EQ(lilv_nodes_size(presets), names.size());
     std::set<std::string> seen;
-    LILV_FOREACH (nodes, it, presets) {
+    LILV_FOREACH(nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
         lilv_world_load_resource(w, preset);
         LilvState* state = lilv_state_new_from_world(w, World::shared().urids().map(), preset);
@@ -241,8 +241,7 @@ TEST(LilvHost, WithoutUridMapStateReportsTheMissingFeature) {
     Hosted h(lv2test::kStereo, nullptr);
     ASSERT_TRUE(h.ok());
     StateBag bag;
-    EXPECT_EQ(stateOf(h)->save(h.instance()->lv2_handle, &StateBag::store, &bag, 0, nullptr),
-              LV2_STATE_ERR_NO_FEATURE);
+    EXPECT_EQ(stateOf(h)->save(h.instance()->lv2_handle, &StateBag::store, &bag, 0, nullptr), LV2_STATE_ERR_NO_FEATURE);
     EXPECT_TRUE(bag.values.empty());
     EXPECT_EQ(stateOf(h)->restore(h.instance()->lv2_handle, &StateBag::retrieve, &bag, 0, nullptr),
               LV2_STATE_ERR_NO_FEATURE);

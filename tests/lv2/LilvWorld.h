@@ -16,7 +16,7 @@ std::string bundleUnderTest();
 
 // A lilv world that knows the bundle under test, shared by the tests of one program.
 class World {
-public:
+  public:
     static World& shared();
     LilvWorld* world() { return world_; }
     const LilvPlugin* plugin(const char* uri);
@@ -24,7 +24,7 @@ public:
     // urid:map and urid:unmap, null-terminated.
     const LV2_Feature* const* mapFeatures() { return features_; }
 
-private:
+  private:
     World();
     LilvWorld* world_;
     velmora_lv2::UridMap urids_;
@@ -34,7 +34,7 @@ private:
 
 // One instance with every port connected: controls at their defaults, audio to own buffers.
 class Hosted {
-public:
+  public:
     Hosted(const char* uri, const LV2_Feature* const* features, uint32_t frames = 16384);
     ~Hosted();
     Hosted(const Hosted&) = delete;
@@ -51,7 +51,7 @@ public:
     void run(uint32_t offset, uint32_t frames);  // audio ports pointed `offset` frames in
     void connectInPlace();                       // outputs share the input buffers
 
-private:
+  private:
     const LilvPlugin* plugin_ = nullptr;
     LilvInstance* instance_ = nullptr;
     std::vector<float> controls_;

@@ -55,7 +55,7 @@ void writeInput(const std::filesystem::path& path, int channels) {
 }
 
 class Lv2Apply : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     // Runs both on `in` and returns {lv2apply, velmora} samples.
     std::pair<std::vector<float>, std::vector<float>> both(const Case& c, const std::string& block) {
         const int channels = GetParam();

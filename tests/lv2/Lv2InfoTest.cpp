@@ -48,10 +48,14 @@ Info parse(const std::string& text) {
         const std::string key = colon == std::string::npos ? "" : t.substr(0, colon);
         const std::string value = colon == std::string::npos ? t : trim(t.substr(colon + 1));
         if (!port) {
-            if (t == "Presets:") section = "presets";
-            else if (t.empty()) section.clear();
-            else if (section == "presets") info.presets.insert(t);
-            else if (key == "Name") info.name = value;
+            if (t == "Presets:")
+                section = "presets";
+            else if (t.empty())
+                section.clear();
+            else if (section == "presets")
+                info.presets.insert(t);
+            else if (key == "Name")
+                info.name = value;
             continue;
         }
         if (t == "Scale Points:") {
@@ -81,7 +85,7 @@ Info parse(const std::string& text) {
 const std::string kLv2 = "http://lv2plug.in/ns/lv2core#";
 
 class Lv2Info : public ::testing::Test {
-protected:
+  protected:
     Info read(const char* uri) {
         const auto r = lv2test::run({"lv2info", uri}, {path.env()}, 60);
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -93,7 +97,7 @@ protected:
 };
 
 // Symbols are what host sessions store: they must never change.
-const char* const kSymbols[] = {"power", "mode",     "dry",       "wet",      "cartridge", "comp",
+const char* const kSymbols[] = {"power", "mode",     "dry",      "wet",       "cartridge", "comp",
                                 "level", "low_freq", "mid_freq", "high_freq", "level_in",  "meter"};
 
 void expectControls(const Info& info, const std::vector<client::ParameterDescription>& params) {

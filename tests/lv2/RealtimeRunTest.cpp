@@ -10,10 +10,10 @@ TEST(Lv2Realtime, RunNeitherAllocatesNorLocks) {
         SCOPED_TRACE(uri);
         lv2test::Hosted h(uri, lv2test::World::shared().mapFeatures());
         ASSERT_TRUE(h.ok());
-        const char* const symbols[] = {"power", "mode", "dry", "wet", "cartridge", "comp",
+        const char* const symbols[] = {"power", "mode",     "dry",      "wet",       "cartridge", "comp",
                                        "level", "low_freq", "mid_freq", "high_freq", "level_in"};
         const uint32_t sizes[] = {1, 64, 512, 4096, 5000};  // 5000: split into unit blocks
-        h.run(0, 512);  // first-call work (lazy symbol binding) outside the count
+        h.run(0, 512);                                      // first-call work (lazy symbol binding) outside the count
         long allocations = 0, locks = 0;
         {
             realtime::CountingScope scope;

@@ -132,9 +132,9 @@ TEST(LilvStateTiming, APortWrittenAfterARestoreCountsAndTheOthersDoNot) {
     EXPECT_EQ(target.control("comp"), 4.0f);  // the host's port still holds the default
     target.control("dry") = 2.0f;
     const auto values = entries(saveDirectly(target).values.at(id(kParameters)).bytes);
-    EXPECT_EQ(values.at(2), 2.0f);   // DRY, written after the restore
-    EXPECT_EQ(values.at(5), 7.0f);   // COMP, as restored
-    EXPECT_EQ(values.at(1), 1.0f);   // MODE, as restored
+    EXPECT_EQ(values.at(2), 2.0f);  // DRY, written after the restore
+    EXPECT_EQ(values.at(5), 7.0f);  // COMP, as restored
+    EXPECT_EQ(values.at(1), 1.0f);  // MODE, as restored
     target.run(64, 64);
     EXPECT_EQ(entries(saveDirectly(target).values.at(id(kParameters)).bytes), values);
 }
@@ -150,7 +150,7 @@ TEST(LilvStateTiming, AHostAppliedPresetNamesTheState) {
     LilvNode* presetClass = lilv_new_uri(w.world(), LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(w.plugin(lv2test::kStereo), presetClass);
     ASSERT_EQ(lilv_nodes_size(presets), names.size());
-    LILV_FOREACH (nodes, it, presets) {
+    LILV_FOREACH(nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
         lilv_world_load_resource(w.world(), preset);
         const State state(lilv_state_new_from_world(w.world(), w.urids().map(), preset));

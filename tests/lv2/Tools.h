@@ -20,12 +20,12 @@ RunResult run(const std::vector<std::string>& argv, const std::vector<std::strin
 // system's, and the plug-in finds its unit from where the link points. A bundle under test
 // copied elsewhere is seen in the folder it was copied to instead.
 class Lv2Path {
-public:
+  public:
     Lv2Path();
     std::string env() const;  // "LV2_PATH=..."
     std::string path() const { return folder_; }
 
-private:
+  private:
     TempDir dir_;
     std::string folder_;
 };

@@ -43,7 +43,7 @@ struct Write {
 };
 
 class UiHost : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb.ready()) << xvfb.error();
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
@@ -102,8 +102,8 @@ protected:
         std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature};
         features.insert(features.end(), extra.begin(), extra.end());
         features.push_back(nullptr);
-        handle = descriptor->instantiate(descriptor, plugin, (lv2test::bundleUnderTest() + "/").c_str(),
-                                         &UiHost::write, this, &widget, features.data());
+        handle = descriptor->instantiate(descriptor, plugin, (lv2test::bundleUnderTest() + "/").c_str(), &UiHost::write,
+                                         this, &widget, features.data());
         ASSERT_NE(handle, nullptr);
         idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idle, nullptr);
@@ -128,7 +128,9 @@ protected:
         }
         return false;
     }
-    void pumpFor(std::chrono::milliseconds d) { until([] { return false; }, d); }
+    void pumpFor(std::chrono::milliseconds d) {
+        until([] { return false; }, d);
+    }
 
     void click(const layout::CGRect& r) {
         const int x = static_cast<int>((r.x + r.width / 2) * scale), y = static_cast<int>((r.y + r.height / 2) * scale);
@@ -147,10 +149,9 @@ protected:
     // The pixels of a panel rectangle, as the screen shows them.
     std::vector<unsigned long> pixels(const layout::CGRect& r) {
         XSync(display, False);
-        XImage* image =
-            XGetImage(display, widget_window(), static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
-                      static_cast<unsigned>(r.width * scale), static_cast<unsigned>(r.height * scale), AllPlanes,
-                      ZPixmap);
+        XImage* image = XGetImage(display, widget_window(), static_cast<int>(r.x * scale),
+                                  static_cast<int>(r.y * scale), static_cast<unsigned>(r.width * scale),
+                                  static_cast<unsigned>(r.height * scale), AllPlanes, ZPixmap);
         std::vector<unsigned long> out;
         if (!image) return out;
         for (int y = 0; y < image->height; ++y)
@@ -242,8 +243,7 @@ TEST_F(UiHost, AFactoryPresetChosenInTheEditorWritesEveryControl) {
     click(layout::kNext);  // "Open Air": WET 10, LEVEL -5.4, LOW FREQ 3, MID FREQ 0
     EXPECT_TRUE(until([&] { return wrote(3, 10.0f) && wrote(6, -5.4f) && wrote(7, 3.0f) && wrote(8, 0.0f); }));
     for (uint32_t port = 0; port < 11; ++port)
-        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const Write& w) { return w.port == port; }))
-            << port;
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const Write& w) { return w.port == port; })) << port;
     EXPECT_FALSE(std::any_of(writes.begin(), writes.end(), [](const Write& w) { return w.port >= 11; }));
 }
 
@@ -295,12 +295,14 @@ LilvState* presetState(const char* label) {
     LilvNode* presetClass = lilv_new_uri(w.world(), LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(w.plugin(lv2test::kStereo), presetClass);
     LilvState* found = nullptr;
-    LILV_FOREACH (nodes, it, presets) {
+    LILV_FOREACH(nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
         lilv_world_load_resource(w.world(), preset);
         LilvState* state = lilv_state_new_from_world(w.world(), w.urids().map(), preset);
-        if (state && std::string(lilv_state_get_label(state)) == label && !found) found = state;
-        else if (state) lilv_state_free(state);
+        if (state && std::string(lilv_state_get_label(state)) == label && !found)
+            found = state;
+        else if (state)
+            lilv_state_free(state);
     }
     lilv_nodes_free(presets);
     lilv_node_free(presetClass);
@@ -357,7 +359,8 @@ TEST_F(UiHost, PresetNamesTravelBetweenThePluginAndTheEditor) {
                 const uint32_t want = *reinterpret_cast<const uint32_t*>(bytes + (y0 + y) * stride + 4 * (x0 + x));
                 const unsigned long got = shown[static_cast<size_t>(y) * w + x];
                 for (int shift : {0, 8, 16})
-                    if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 8) {
+                    if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) >
+                        8) {
                         ++differing;
                         break;
                     }

@@ -19,8 +19,10 @@ TEST(BuildPanel, StartsFromTheSavedScaleOrTheProductsSmallerDefault) {
     };
     for (const Case& c : cases) {
         zam::ui::Settings& settings = zam::ui::Settings::shared();
-        if (c.stored < 0) settings.remove("ZAMBRO.velmora.uiScale");
-        else settings.setDouble("ZAMBRO.velmora.uiScale", c.stored);
+        if (c.stored < 0)
+            settings.remove("ZAMBRO.velmora.uiScale");
+        else
+            settings.setDouble("ZAMBRO.velmora.uiScale", c.stored);
         testing_support::HostedUnit unit;
         const auto pc = velmora::buildPanel(unit.unit());
         EXPECT_DOUBLE_EQ(pc->scale, c.scale) << c.why;
@@ -45,8 +47,8 @@ TEST(BuildPanel, ElevenValueHoldersNineHotSpotsTheMeterWatchedAndTheDrawerRestor
     EXPECT_EQ(pc->hotspots.size(), 9u);
     EXPECT_TRUE(pc->paintStatic && pc->underlay);
 
-    const std::uint32_t params[] = {kDry, kWet, kComp, kLevel, kLowFreq, kMidFreq, kHighFreq, kLevelIn,
-                                    kPower, kMode, kCartridge};
+    const std::uint32_t params[] = {kDry,      kWet,     kComp,  kLevel, kLowFreq,  kMidFreq,
+                                    kHighFreq, kLevelIn, kPower, kMode,  kCartridge};
     ASSERT_EQ(pc->controls.size(), 11u);
     for (std::size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(pc->controls[i].param, params[i]) << "control " << i;

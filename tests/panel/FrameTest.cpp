@@ -85,10 +85,13 @@ TEST(Frame, PointersTurnWithTheirKnobsAndTakeTheStressorLook) {
         const Frame::Rgb on = brightestOnRay(frame, k, c.degrees, k.size().half * 0.2, reach);
         EXPECT_GT(on.sum(), 380) << c.why << ": the pointer is on its ray";
         for (double off : {90.0, 180.0, 270.0})
-            EXPECT_LT(brightestOnRay(frame, k, c.degrees + off, k.size().half * 0.2, k.size().half * 0.6).sum(), on.sum() - 150)
+            EXPECT_LT(brightestOnRay(frame, k, c.degrees + off, k.size().half * 0.2, k.size().half * 0.6).sum(),
+                      on.sum() - 150)
                 << c.why << ": nothing as bright " << off << " degrees away";
-        if (c.amber) EXPECT_LT(on.b, on.r * 0.55) << c.why << ": amber (" << on.r << "," << on.g << "," << on.b << ")";
-        else EXPECT_GT(on.b, on.r * 0.7) << c.why << ": cream (" << on.r << "," << on.g << "," << on.b << ")";
+        if (c.amber)
+            EXPECT_LT(on.b, on.r * 0.55) << c.why << ": amber (" << on.r << "," << on.g << "," << on.b << ")";
+        else
+            EXPECT_GT(on.b, on.r * 0.7) << c.why << ": cream (" << on.r << "," << on.g << "," << on.b << ")";
     }
 }
 
@@ -110,7 +113,9 @@ TEST(Frame, ClosedDrawerHidesTheTrimsAndTheDrawer) {
     Frame closed(*panel.pc, kDrawerHeight);
     for (const KnobRow& k : kKnobs) {
         if (!k.trim) continue;
-        EXPECT_EQ(closed.meanBrightness({k.center.x - k.size().half, k.center.y - k.size().half, 2 * k.size().half, 2 * k.size().half}), 0)
+        EXPECT_EQ(closed.meanBrightness(
+                      {k.center.x - k.size().half, k.center.y - k.size().half, 2 * k.size().half, 2 * k.size().half}),
+                  0)
             << k.image << ": nothing drawn below the closed panel";
     }
     panel->drawerOpen = true;

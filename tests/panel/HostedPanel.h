@@ -31,7 +31,7 @@ struct HostedPanel {
 // One frame at scale 1 and backing 1 over a black background, `extraHeight` points taller than
 // the panel so that whatever lands below it shows.
 class Frame {
-public:
+  public:
     explicit Frame(PanelController& pc, double extraHeight = 0.0);
     ~Frame();
     Frame(const Frame&) = delete;
@@ -47,7 +47,7 @@ public:
     bool differsFrom(const Frame& other, CGRect r) const;
     int height() const { return cairo_image_surface_get_height(surface_); }
 
-private:
+  private:
     cairo_surface_t* surface_;
 };
 

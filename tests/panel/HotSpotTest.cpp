@@ -20,9 +20,9 @@ int presentPreset(AudioUnit unit) {
 
 void choosePreset(AudioUnit unit, int number) {
     const AUPreset preset{number, nullptr};
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
-                                   sizeof preset),
-              noErr);
+    ASSERT_EQ(
+        AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof preset),
+        noErr);
 }
 
 }  // namespace

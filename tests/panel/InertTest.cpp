@@ -37,8 +37,10 @@ TEST(InertKnobs, FollowModeAndCartridgeAndIgnorePressAndDrag) {
             const CGPoint grip{c.center.x + c.radius * 0.6, c.center.y};
             EXPECT_EQ(panel->hit(grip), m.inert[row] ? -1 : row) << m.why << ", row " << row;
             panel.press(grip, -90);
-            if (m.inert[row]) EXPECT_EQ(panel.value(c.param), c.minValue) << m.why << ", row " << row;
-            else EXPECT_GT(panel.value(c.param), c.minValue) << m.why << ", row " << row;
+            if (m.inert[row])
+                EXPECT_EQ(panel.value(c.param), c.minValue) << m.why << ", row " << row;
+            else
+                EXPECT_GT(panel.value(c.param), c.minValue) << m.why << ", row " << row;
         }
     }
 }

@@ -23,11 +23,19 @@ OSStatus pullTone(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStam
 }
 
 void playTone(AudioUnit unit, double& phase) {
-    AudioStreamBasicDescription f{48000.0, kAudioFormatLinearPCM,
+    AudioStreamBasicDescription f{48000.0,
+                                  kAudioFormatLinearPCM,
                                   kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved,
-                                  4, 1, 4, 2, 32, 0};
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &f, sizeof f), noErr);
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &f, sizeof f), noErr);
+                                  4,
+                                  1,
+                                  4,
+                                  2,
+                                  32,
+                                  0};
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &f, sizeof f),
+              noErr);
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &f, sizeof f),
+              noErr);
     AURenderCallbackStruct callback{pullTone, &phase};
     ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback,
                                    sizeof callback),
@@ -64,8 +72,8 @@ TEST(Needle, MapsDecibelsOntoThePrintedScaleAndClamps) {
     struct Case {
         float db, x;
     } cases[] = {
-        {-40, 89.42f}, {-20, 89.42f}, {-10, 123.02f}, {-6, 148.22f}, {-3, 166.7f},
-        {0, 183.5f},   {1.5, 198.62f}, {3, 213.74f},  {6, 242.3f},   {20, 242.3f},
+        {-40, 89.42f}, {-20, 89.42f},  {-10, 123.02f}, {-6, 148.22f}, {-3, 166.7f},
+        {0, 183.5f},   {1.5, 198.62f}, {3, 213.74f},   {6, 242.3f},   {20, 242.3f},
     };
     for (const Case& c : cases) EXPECT_NEAR(velmora::panel::needleX(c.db), c.x, 0.01) << c.db << " dB";
 }

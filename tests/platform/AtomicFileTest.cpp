@@ -82,8 +82,8 @@ TEST(AtomicFile, RemovingPendingFilesTakesAwayTheTemporaryAndTheCommitFails) {
 TEST(AtomicFile, AMissingFolderIsAClearError) {
     TempDir dir;
     const std::string path = dir / "missing" / "out.txt";
-    EXPECT_EQ(zam::platform::writeFileAtomically(path, "x"), path + ": cannot create a file in its folder (" +
-                                                                  std::strerror(ENOENT) + ")");
+    EXPECT_EQ(zam::platform::writeFileAtomically(path, "x"),
+              path + ": cannot create a file in its folder (" + std::strerror(ENOENT) + ")");
     EXPECT_TRUE(dir.entries().empty());
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 using zam::platform::test::TestUnit;
 
-TEST(AudioUnitHost, CallsReachTheUnitThroughLookup)
-{
+TEST(AudioUnitHost, CallsReachTheUnitThroughLookup) {
     TestUnit unit;
     AudioUnit au = unit.handle();
 
@@ -47,8 +46,7 @@ TEST(AudioUnitHost, CallsReachTheUnitThroughLookup)
     EXPECT_TRUE(unit.closed);
 }
 
-TEST(AudioUnitHost, UnreachableCallsAreRefused)
-{
+TEST(AudioUnitHost, UnreachableCallsAreRefused) {
     TestUnit unit;
     AudioUnit au = unit.handle();
     UInt32 size = 0;
@@ -74,4 +72,4 @@ TEST(AudioUnitHost, UnreachableCallsAreRefused)
     EXPECT_EQ(AudioComponentInstanceDispose(nullptr), paramErr);
 }
 
-} // namespace
+}  // namespace

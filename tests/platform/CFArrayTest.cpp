@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(CFArray, TypeCallBacksRetainTheElements)
-{
+TEST(CFArray, TypeCallBacksRetainTheElements) {
     CFStringRef off = CFStringCreateWithCString(nullptr, "Off", kCFStringEncodingUTF8);
     CFStringRef on = CFStringCreateWithCString(nullptr, "On", kCFStringEncodingUTF8);
     const void* values[] = {off, on};
@@ -34,8 +33,7 @@ TEST(CFArray, TypeCallBacksRetainTheElements)
     CFRelease(array);
 }
 
-TEST(CFArray, NullCallBacksHoldRawPointers)
-{
+TEST(CFArray, NullCallBacksHoldRawPointers) {
     // The factory-preset list points at records owned by the unit.
     AUPreset presets[3] = {{0, CFSTR("Default")}, {1, CFSTR("Warm")}, {2, CFSTR("Total Squash")}};
     CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 3, nullptr);
@@ -53,4 +51,4 @@ TEST(CFArray, NullCallBacksHoldRawPointers)
     CFRelease(array);
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(CFData, AppendBuildsABlob)
-{
+TEST(CFData, AppendBuildsABlob) {
     // The saved-state blob is built like this: a magic, then 8-byte entries.
     CFMutableDataRef data = CFDataCreateMutable(nullptr, 0);
     const UInt8 magic[] = {'Z', 'A', 'M', 'p'};
@@ -34,8 +33,7 @@ TEST(CFData, AppendBuildsABlob)
     CFRelease(data);
 }
 
-TEST(CFData, CapacityCapsGrowth)
-{
+TEST(CFData, CapacityCapsGrowth) {
     CFMutableDataRef data = CFDataCreateMutable(nullptr, 5);
     const UInt8 bytes[] = {1, 2, 3, 4, 5, 6, 7};
     CFDataAppendBytes(data, bytes, 3);
@@ -44,8 +42,7 @@ TEST(CFData, CapacityCapsGrowth)
     CFRelease(data);
 }
 
-TEST(CFData, EmptyData)
-{
+TEST(CFData, EmptyData) {
     CFDataRef empty = CFDataCreate(nullptr, nullptr, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(CFDataGetLength(empty), 0);
@@ -53,4 +50,4 @@ TEST(CFData, EmptyData)
     CFRelease(empty);
 }
 
-} // namespace
+}  // namespace

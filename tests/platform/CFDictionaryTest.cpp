@@ -8,10 +8,9 @@ namespace {
 
 CFStringRef make(const char* text) { return CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8); }
 
-TEST(CFDictionary, StringKeysMatchByContent)
-{
-    CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
-        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+TEST(CFDictionary, StringKeysMatchByContent) {
+    CFMutableDictionaryRef dict =
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     const SInt32 zero = 0;
     CFNumberRef version = CFNumberCreate(nullptr, kCFNumberSInt32Type, &zero);
     CFStringRef key = make("version");
@@ -50,14 +49,13 @@ TEST(CFDictionary, StringKeysMatchByContent)
     CFRelease(dict);
 }
 
-TEST(CFDictionary, ReleasesWhatItHolds)
-{
+TEST(CFDictionary, ReleasesWhatItHolds) {
     CFStringRef key = make("k");
     CFStringRef value = make("v");
     const void* keys[] = {key};
     const void* values[] = {value};
-    CFDictionaryRef dict = CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
-                                              &kCFTypeDictionaryValueCallBacks);
+    CFDictionaryRef dict =
+        CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, dict);
     EXPECT_TRUE(CFEqual(dict, copy));
     EXPECT_EQ(CFGetRetainCount(value), 3);
@@ -70,8 +68,7 @@ TEST(CFDictionary, ReleasesWhatItHolds)
     CFRelease(value);
 }
 
-TEST(CFDictionary, NullCallBacksUseIdentity)
-{
+TEST(CFDictionary, NullCallBacksUseIdentity) {
     static const char a1[] = "same", a2[] = "same";
     CFMutableDictionaryRef dict = CFDictionaryCreateMutable(nullptr, 0, nullptr, nullptr);
     CFDictionarySetValue(dict, a1, a2);
@@ -84,4 +81,4 @@ TEST(CFDictionary, NullCallBacksUseIdentity)
     CFRelease(dict);
 }
 
-} // namespace
+}  // namespace

@@ -10,8 +10,7 @@ namespace {
 int releasedValues = 0;
 void countRelease(CFAllocatorRef, const void*) { ++releasedValues; }
 
-TEST(CFObject, DestroysAtTheLastRelease)
-{
+TEST(CFObject, DestroysAtTheLastRelease) {
     // An array's element callbacks run when the array is destroyed, which makes its
     // destruction observable.
     const CFArrayCallBacks callBacks{0, nullptr, countRelease, nullptr, nullptr};
@@ -29,8 +28,7 @@ TEST(CFObject, DestroysAtTheLastRelease)
     EXPECT_EQ(releasedValues, 2);
 }
 
-TEST(CFObject, NullIsTolerated)
-{
+TEST(CFObject, NullIsTolerated) {
     CFRelease(nullptr);
     EXPECT_EQ(CFRetain(nullptr), nullptr);
     EXPECT_EQ(CFGetRetainCount(nullptr), 0);
@@ -38,8 +36,7 @@ TEST(CFObject, NullIsTolerated)
     EXPECT_TRUE(CFEqual(nullptr, nullptr));
 }
 
-TEST(CFObject, TypeIDsAreDistinct)
-{
+TEST(CFObject, TypeIDsAreDistinct) {
     const SInt32 one = 1;
     const UInt8 byte = 0;
     CFTypeRef objects[] = {
@@ -52,9 +49,8 @@ TEST(CFObject, TypeIDsAreDistinct)
         CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>("/a"), 2, false),
         kCFBooleanTrue,
     };
-    const CFTypeID expected[] = {CFStringGetTypeID(), CFNumberGetTypeID(), CFDataGetTypeID(),
-                                 CFArrayGetTypeID(), CFDictionaryGetTypeID(), CFURLGetTypeID(),
-                                 CFBooleanGetTypeID()};
+    const CFTypeID expected[] = {CFStringGetTypeID(),     CFNumberGetTypeID(), CFDataGetTypeID(),   CFArrayGetTypeID(),
+                                 CFDictionaryGetTypeID(), CFURLGetTypeID(),    CFBooleanGetTypeID()};
     for (std::size_t i = 0; i < std::size(objects); ++i) {
         EXPECT_EQ(CFGetTypeID(objects[i]), expected[i]) << i;
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(expected[i], expected[j]);
@@ -63,8 +59,7 @@ TEST(CFObject, TypeIDsAreDistinct)
     for (CFTypeRef o : objects) CFRelease(o);
 }
 
-TEST(CFObject, ConcurrentRetainAndReleaseKeepTheCount)
-{
+TEST(CFObject, ConcurrentRetainAndReleaseKeepTheCount) {
     CFStringRef shared = CFStringCreateWithCString(nullptr, "shared", kCFStringEncodingUTF8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
@@ -83,8 +78,7 @@ TEST(CFObject, ConcurrentRetainAndReleaseKeepTheCount)
     CFRelease(shared);
 }
 
-TEST(CFBoolean, ConstantsSurviveRelease)
-{
+TEST(CFBoolean, ConstantsSurviveRelease) {
     CFRelease(kCFBooleanTrue);
     CFRelease(kCFBooleanTrue);
     EXPECT_TRUE(CFBooleanGetValue(kCFBooleanTrue));
@@ -92,4 +86,4 @@ TEST(CFBoolean, ConstantsSurviveRelease)
     EXPECT_FALSE(CFEqual(kCFBooleanTrue, kCFBooleanFalse));
 }
 
-} // namespace
+}  // namespace

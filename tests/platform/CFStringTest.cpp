@@ -11,15 +11,16 @@ struct Text {
     CFIndex utf16Length;
 };
 
-TEST(CFString, Utf8RoundTrip)
-{
+TEST(CFString, Utf8RoundTrip) {
     const Text cases[] = {
         {"", 0},
         {"LEVEL IN", 8},
-        {"Gr\xC3\xBC\xC3\x9F" "e", 5},         // two-byte forms
-        {"\xE2\x82\xAC 5", 3},                  // euro sign, three bytes
-        {"\xF0\x9F\x8E\x9B", 2},                // knob emoji: one surrogate pair
-        {"\xE6\x97\xA5\xE6\x9C\xAC", 2},        // CJK
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         5},                              // two-byte forms
+        {"\xE2\x82\xAC 5", 3},            // euro sign, three bytes
+        {"\xF0\x9F\x8E\x9B", 2},          // knob emoji: one surrogate pair
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 2},  // CJK
     };
     for (const Text& c : cases) {
         CFStringRef s = CFStringCreateWithCString(nullptr, c.utf8, kCFStringEncodingUTF8);
@@ -41,24 +42,21 @@ TEST(CFString, Utf8RoundTrip)
     }
 }
 
-TEST(CFString, InvalidUtf8IsRefused)
-{
+TEST(CFString, InvalidUtf8IsRefused) {
     const char* cases[] = {
-        "\x80",                     // lone continuation byte
-        "a\xC3",                    // truncated sequence
-        "\xC0\xAF",                 // overlong slash
-        "\xE0\x80\xAF",             // overlong, three bytes
-        "\xED\xA0\x80",             // UTF-16 surrogate
-        "\xF4\x90\x80\x80",         // above U+10FFFF
+        "\x80",              // lone continuation byte
+        "a\xC3",             // truncated sequence
+        "\xC0\xAF",          // overlong slash
+        "\xE0\x80\xAF",      // overlong, three bytes
+        "\xED\xA0\x80",      // UTF-16 surrogate
+        "\xF4\x90\x80\x80",  // above U+10FFFF
         "\xFF",
     };
-    for (const char* c : cases)
-        EXPECT_EQ(CFStringCreateWithCString(nullptr, c, kCFStringEncodingUTF8), nullptr) << c;
+    for (const char* c : cases) EXPECT_EQ(CFStringCreateWithCString(nullptr, c, kCFStringEncodingUTF8), nullptr) << c;
     EXPECT_EQ(CFStringCreateWithCString(nullptr, nullptr, kCFStringEncodingUTF8), nullptr);
 }
 
-TEST(CFString, OtherEncodings)
-{
+TEST(CFString, OtherEncodings) {
     CFStringRef latin = CFStringCreateWithCString(nullptr, "caf\xE9", kCFStringEncodingISOLatin1);
     char buffer[16];
     ASSERT_TRUE(CFStringGetCString(latin, buffer, sizeof buffer, kCFStringEncodingUTF8));
@@ -77,8 +75,7 @@ TEST(CFString, OtherEncodings)
     EXPECT_EQ(CFStringCreateWithBytes(nullptr, bytes, 4, kCFStringEncodingUTF8, false), nullptr);
 }
 
-TEST(CFString, ConstantsAreInternedAndNeverFreed)
-{
+TEST(CFString, ConstantsAreInternedAndNeverFreed) {
     CFStringRef a = CFSTR("Untitled");
     EXPECT_EQ(a, CFSTR("Untitled"));
     CFRelease(a);
@@ -92,8 +89,7 @@ TEST(CFString, ConstantsAreInternedAndNeverFreed)
     CFRelease(made);
 }
 
-TEST(CFString, Compare)
-{
+TEST(CFString, Compare) {
     struct Case {
         const char* a;
         const char* b;
@@ -117,8 +113,7 @@ TEST(CFString, Compare)
     }
 }
 
-TEST(CFString, MutableAppend)
-{
+TEST(CFString, MutableAppend) {
     CFMutableStringRef s = CFStringCreateMutable(nullptr, 0);
     CFStringAppend(s, CFSTR("Side"));
     CFStringAppendCString(s, "chain \xF0\x9F\x8E\x9B", kCFStringEncodingUTF8);
@@ -127,4 +122,4 @@ TEST(CFString, MutableAppend)
     CFRelease(s);
 }
 
-} // namespace
+}  // namespace

@@ -8,21 +8,18 @@
 
 namespace {
 
-CFURLRef fileURL(const std::string& path, bool directory = false)
-{
-    return CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()), directory);
+CFURLRef fileURL(const std::string& path, bool directory = false) {
+    return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                   static_cast<CFIndex>(path.size()), directory);
 }
 
-std::string pathOf(CFURLRef url)
-{
+std::string pathOf(CFURLRef url) {
     UInt8 buffer[1024];
     if (!CFURLGetFileSystemRepresentation(url, true, buffer, sizeof buffer)) return "<none>";
     return reinterpret_cast<const char*>(buffer);
 }
 
-TEST(CFURL, DeletingThreeComponentsFindsTheBundle)
-{
+TEST(CFURL, DeletingThreeComponentsFindsTheBundle) {
     // The bundle directory lies three components above its executable.
     CFURLRef url = fileURL("/opt/x/Velmora.component/Contents/MacOS/Velmora.so");
     for (int i = 0; i < 3; ++i) {
@@ -42,8 +39,7 @@ TEST(CFURL, DeletingThreeComponentsFindsTheBundle)
     CFRelease(url);
 }
 
-TEST(CFURL, PathsAreNormalised)
-{
+TEST(CFURL, PathsAreNormalised) {
     char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const struct {
@@ -66,8 +62,7 @@ TEST(CFURL, PathsAreNormalised)
     }
 }
 
-TEST(CFURL, RootHasNoParentAndSmallBuffersFail)
-{
+TEST(CFURL, RootHasNoParentAndSmallBuffersFail) {
     CFURLRef root = fileURL("/");
     EXPECT_EQ(CFURLCreateCopyDeletingLastPathComponent(nullptr, root), nullptr);
     CFRelease(root);
@@ -86,4 +81,4 @@ TEST(CFURL, RootHasNoParentAndSmallBuffersFail)
     EXPECT_EQ(fileURL(""), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,7 @@
 
 namespace {
 
-bool readable(int fd)
-{
+bool readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
 }
@@ -21,14 +20,12 @@ struct Posted {
     std::vector<Posted>* ran;
 };
 
-void record(void* context)
-{
+void record(void* context) {
     auto* p = static_cast<Posted*>(context);
     p->ran->push_back(*p);
 }
 
-TEST(MainQueue, WorkFromManyThreadsRunsInPostingOrder)
-{
+TEST(MainQueue, WorkFromManyThreadsRunsInPostingOrder) {
     zam_main_queue_drain();
     ASSERT_FALSE(readable(zam_main_queue_fd()));
 
@@ -63,15 +60,13 @@ struct Chain {
     std::vector<int>* order;
 };
 
-void step(void* context)
-{
+void step(void* context) {
     auto* c = static_cast<Chain*>(context);
     c->order->push_back(c->remaining);
     if (--c->remaining > 0) dispatch_async_f(dispatch_get_main_queue(), c, step);
 }
 
-TEST(MainQueue, WorkPostedWhileDrainingRunsInTheSameDrain)
-{
+TEST(MainQueue, WorkPostedWhileDrainingRunsInTheSameDrain) {
     zam_main_queue_drain();
     std::vector<int> order;
     Chain chain{3, &order};
@@ -82,4 +77,4 @@ TEST(MainQueue, WorkPostedWhileDrainingRunsInTheSameDrain)
     EXPECT_FALSE(readable(zam_main_queue_fd()));
 }
 
-} // namespace
+}  // namespace

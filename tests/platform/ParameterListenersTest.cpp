@@ -20,37 +20,31 @@ struct Log {
     std::vector<Heard> heard;
 };
 
-void onParameter(void* userData, void* object, const AudioUnitParameter* p, AudioUnitParameterValue v)
-{
+void onParameter(void* userData, void* object, const AudioUnitParameter* p, AudioUnitParameterValue v) {
     static_cast<Log*>(userData)->heard.push_back({object, kAudioUnitEvent_ParameterValueChange, *p, v});
 }
 
-void onEvent(void* userData, void* object, const AudioUnitEvent* e, UInt64, AudioUnitParameterValue v)
-{
+void onEvent(void* userData, void* object, const AudioUnitEvent* e, UInt64, AudioUnitParameterValue v) {
     static_cast<Log*>(userData)->heard.push_back({object, e->mEventType, e->mArgument.mParameter, v});
 }
 
-AUParameterListenerRef parameterListener(Log& log)
-{
+AUParameterListenerRef parameterListener(Log& log) {
     AUParameterListenerRef l = nullptr;
     EXPECT_EQ(AUListenerCreate(onParameter, &log, nullptr, nullptr, 0.0f, &l), noErr);
     return l;
 }
 
-AUEventListenerRef eventListener(Log& log)
-{
+AUEventListenerRef eventListener(Log& log) {
     AUEventListenerRef l = nullptr;
     EXPECT_EQ(AUEventListenerCreate(onEvent, &log, nullptr, nullptr, 0.0f, 0.0f, &l), noErr);
     return l;
 }
 
-AudioUnitParameter address(TestUnit& unit, AudioUnitParameterID id)
-{
+AudioUnitParameter address(TestUnit& unit, AudioUnitParameterID id) {
     return {unit.handle(), id, kAudioUnitScope_Global, 0};
 }
 
-AudioUnitEvent event(AudioUnitEventType type, const AudioUnitParameter& p)
-{
+AudioUnitEvent event(AudioUnitEventType type, const AudioUnitParameter& p) {
     AudioUnitEvent e{};
     e.mEventType = type;
     e.mArgument.mParameter = p;
@@ -59,15 +53,14 @@ AudioUnitEvent event(AudioUnitEventType type, const AudioUnitParameter& p)
 
 int objA, objB;
 
-TEST(ParameterListeners, ParameterSetReachesEveryoneButTheSender)
-{
+TEST(ParameterListeners, ParameterSetReachesEveryoneButTheSender) {
     TestUnit unit;
     Log a, b;
     AUParameterListenerRef la = parameterListener(a), lb = parameterListener(b);
     const AudioUnitParameter p0 = address(unit, 0), p1 = address(unit, 1);
     AUListenerAddParameter(la, &objA, &p0);
     AUListenerAddParameter(la, &objB, &p0);
-    AUListenerAddParameter(la, &objB, &p0); // a repeat adds nothing
+    AUListenerAddParameter(la, &objB, &p0);  // a repeat adds nothing
     AUListenerAddParameter(lb, &objA, &p0);
     AUListenerAddParameter(lb, &objA, &p1);
 
@@ -95,8 +88,7 @@ TEST(ParameterListeners, ParameterSetReachesEveryoneButTheSender)
     AUListenerDispose(lb);
 }
 
-TEST(ParameterListeners, AnyParameterAnnouncesEachListenersOwnValue)
-{
+TEST(ParameterListeners, AnyParameterAnnouncesEachListenersOwnValue) {
     TestUnit unit, other;
     Log log, otherLog;
     AUParameterListenerRef l = parameterListener(log);
@@ -131,8 +123,7 @@ TEST(ParameterListeners, AnyParameterAnnouncesEachListenersOwnValue)
     AUListenerDispose(e);
 }
 
-TEST(ParameterListeners, EventsGoToTheirTypeAndAddress)
-{
+TEST(ParameterListeners, EventsGoToTheirTypeAndAddress) {
     TestUnit unit;
     Log log;
     AUEventListenerRef l = eventListener(log);
@@ -177,16 +168,14 @@ struct Disposer {
     int calls = 0;
 };
 
-void disposing(void* userData, void*, const AudioUnitParameter*, AudioUnitParameterValue)
-{
+void disposing(void* userData, void*, const AudioUnitParameter*, AudioUnitParameterValue) {
     auto* d = static_cast<Disposer*>(userData);
     ++d->calls;
     AUListenerDispose(d->victim);
     AUListenerDispose(d->self);
 }
 
-TEST(ParameterListeners, DisposedDuringDeliveryIsNotCalled)
-{
+TEST(ParameterListeners, DisposedDuringDeliveryIsNotCalled) {
     TestUnit unit;
     const AudioUnitParameter p = address(unit, 1);
     Disposer first;
@@ -204,4 +193,4 @@ TEST(ParameterListeners, DisposedDuringDeliveryIsNotCalled)
     EXPECT_EQ(first.calls, 1);
 }
 
-} // namespace
+}  // namespace

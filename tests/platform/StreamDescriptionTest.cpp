@@ -16,12 +16,11 @@ struct LpcmCase {
 const LpcmCase kCases[] = {
     {"planar float", 2, 32, 32, true, false, true,
      kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved, 4},
-    {"interleaved 16-bit", 2, 16, 16, false, false, false,
-     kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked, 4},
+    {"interleaved 16-bit", 2, 16, 16, false, false, false, kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked,
+     4},
     {"big-endian 24 in 32, four channels", 4, 24, 32, false, true, false,
      kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsBigEndian | kAudioFormatFlagIsAlignedHigh, 16},
-    {"interleaved double, mono", 1, 64, 64, true, false, false, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-     8},
+    {"interleaved double, mono", 1, 64, 64, true, false, false, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked, 8},
 };
 
 TEST(StreamDescription, LinearPcmFromItsParts) {

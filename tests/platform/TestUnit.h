@@ -22,41 +22,35 @@ struct TestUnit {
     static TestUnit& of(void* self) { return *static_cast<TestUnit*>(self); }
 
     static OSStatus open(void*, AudioComponentInstance) { return noErr; }
-    static OSStatus close(void* self)
-    {
+    static OSStatus close(void* self) {
         of(self).closed = true;
         return noErr;
     }
-    static OSStatus initialize(void* self)
-    {
+    static OSStatus initialize(void* self) {
         of(self).initialized = true;
         return noErr;
     }
-    static OSStatus uninitialize(void* self)
-    {
+    static OSStatus uninitialize(void* self) {
         of(self).initialized = false;
         return noErr;
     }
-    static OSStatus getParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
-                                 AudioUnitElement, AudioUnitParameterValue* out)
-    {
+    static OSStatus getParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement,
+                                 AudioUnitParameterValue* out) {
         if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
         if (id >= 4) return kAudioUnitErr_InvalidParameter;
         if (!out) return paramErr;
         *out = of(self).values[id];
         return noErr;
     }
-    static OSStatus setParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
-                                 AudioUnitElement, AudioUnitParameterValue value, UInt32)
-    {
+    static OSStatus setParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement,
+                                 AudioUnitParameterValue value, UInt32) {
         if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
         if (id >= 4) return kAudioUnitErr_InvalidParameter;
         of(self).values[id] = std::clamp(value, 0.0f, 10.0f);
         return noErr;
     }
-    static OSStatus render(void* self, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*,
-                           UInt32 bus, UInt32 frames, AudioBufferList* io)
-    {
+    static OSStatus render(void* self, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32 bus,
+                           UInt32 frames, AudioBufferList* io) {
         TestUnit& unit = of(self);
         if (!unit.initialized) return kAudioUnitErr_Uninitialized;
         if (bus != 0) return kAudioUnitErr_InvalidElement;
@@ -65,14 +59,12 @@ struct TestUnit {
         if (flags) *flags |= kAudioUnitRenderAction_PostRender;
         return noErr;
     }
-    static OSStatus midiEvent(void* self, UInt32 status, UInt32, UInt32, UInt32)
-    {
+    static OSStatus midiEvent(void* self, UInt32 status, UInt32, UInt32, UInt32) {
         of(self).lastStatus = status;
         return noErr;
     }
 
-    static AudioComponentMethod lookup(SInt16 selector)
-    {
+    static AudioComponentMethod lookup(SInt16 selector) {
         switch (selector) {
         case kAudioUnitInitializeSelect: return method(&initialize);
         case kAudioUnitUninitializeSelect: return method(&uninitialize);
@@ -85,12 +77,11 @@ struct TestUnit {
     }
 
     template <class F>
-    static AudioComponentMethod method(F f)
-    {
+    static AudioComponentMethod method(F f) {
         return reinterpret_cast<AudioComponentMethod>(f);
     }
 };
 
 static_assert(std::is_standard_layout_v<TestUnit>);
 
-} // namespace zam::platform::test
+}  // namespace zam::platform::test

@@ -30,8 +30,8 @@ OSStatus setStreamFormat(AudioUnit unit, AudioUnitScope scope, double rate, UInt
 struct Source {
     std::vector<float> left, right;
     size_t position = 0;
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
-                         UInt32 frames, AudioBufferList* io) {
+    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                         AudioBufferList* io) {
         auto* self = static_cast<Source*>(refCon);
         for (UInt32 c = 0; c < io->mNumberBuffers; ++c) {
             const std::vector<float>& from = c == 0 ? self->left : self->right;
@@ -71,8 +71,7 @@ TEST(HostedPlugin, OpensThroughTheFactoryWithDefaultsAndTheDefaultPreset) {
     }
     AUPreset preset{};
     UInt32 size = sizeof preset;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
-                                   &preset, &size),
+    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, &size),
               noErr);
     EXPECT_EQ(preset.presetNumber, 0);
     EXPECT_EQ(text(preset.presetName), "Default");
@@ -84,7 +83,9 @@ TEST(HostedPlugin, InitializeAcceptsMonoAndStereoButNotTwoIntoOne) {
         UInt32 in, out;
         OSStatus expected;
     };
-    const Case cases[] = {{1, 1, noErr}, {2, 2, noErr}, {2, 1, kAudioUnitErr_FormatNotSupported},
+    const Case cases[] = {{1, 1, noErr},
+                          {2, 2, noErr},
+                          {2, 1, kAudioUnitErr_FormatNotSupported},
                           {1, 2, kAudioUnitErr_FormatNotSupported}};
     for (const Case& c : cases) {
         HostedUnit unit;
@@ -97,9 +98,9 @@ TEST(HostedPlugin, InitializeAcceptsMonoAndStereoButNotTwoIntoOne) {
 TEST(HostedPlugin, TotalSquashSetsItsValuesAndLeavesTheMeter) {
     HostedUnit unit;
     AUPreset choose{10, nullptr};
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
-                                   &choose, sizeof choose),
-              noErr);
+    ASSERT_EQ(
+        AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &choose, sizeof choose),
+        noErr);
     AudioUnitParameterValue highFreq = 0, levelIn = 0, meter = 1;
     AudioUnitGetParameter(unit, kHighFreq, kAudioUnitScope_Global, 0, &highFreq);
     AudioUnitGetParameter(unit, kLevelIn, kAudioUnitScope_Global, 0, &levelIn);
@@ -120,17 +121,17 @@ TEST(HostedPlugin, RenderedAudioIsTheEnginesOutputForEveryPreset) {
             ASSERT_EQ(setStreamFormat(unit, kAudioUnitScope_Input, rate, 2), noErr);
             ASSERT_EQ(setStreamFormat(unit, kAudioUnitScope_Output, rate, 2), noErr);
             const UInt32 block = 512;
-            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice,
-                                           kAudioUnitScope_Global, 0, &block, sizeof block),
+            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                           &block, sizeof block),
                       noErr);
             AUPreset choose{static_cast<SInt32>(preset), nullptr};
-            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
-                                           0, &choose, sizeof choose),
+            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &choose,
+                                           sizeof choose),
                       noErr);
             Source source{signal(block * 24, 1 + preset), signal(block * 24, 99 + preset)};
             AURenderCallbackStruct cb{&Source::pull, &source};
-            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
-                                           0, &cb, sizeof cb),
+            ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb,
+                                           sizeof cb),
                       noErr);
             ASSERT_EQ(AudioUnitInitialize(unit), noErr);
 

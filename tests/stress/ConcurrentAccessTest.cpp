@@ -31,8 +31,9 @@ std::vector<Range> parameterRanges(AudioUnit unit) {
     for (unsigned id = 0; id < velmora::kParamCount; ++id) {
         AudioUnitParameterInfo info{};
         UInt32 size = sizeof info;
-        EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, &info, &size),
-                  noErr);
+        EXPECT_EQ(
+            AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, &info, &size),
+            noErr);
         ranges.push_back({info.minValue, info.maxValue});
     }
     return ranges;
@@ -40,10 +41,15 @@ std::vector<Range> parameterRanges(AudioUnit unit) {
 
 // Values a careless host or automation lane might send: in range, out of range, not finite.
 float wildValue(std::mt19937& rng) {
-    static const float special[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
-                                    -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                                    -0.0f, 1e30f, -1e30f};
+    static const float special[] = {std::numeric_limits<float>::quiet_NaN(),
+                                    std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::max(),
+                                    -std::numeric_limits<float>::max(),
+                                    std::numeric_limits<float>::denorm_min(),
+                                    -0.0f,
+                                    1e30f,
+                                    -1e30f};
     if (rng() % 4 == 0) return special[rng() % std::size(special)];
     return std::uniform_real_distribution<float>(-40.0f, 40.0f)(rng);
 }

@@ -8,7 +8,7 @@ namespace testing_support {
 
 // The built bundle, opened with dlopen the way a host opens it.
 class Bundle {
-public:
+  public:
     static Bundle& shared();
     explicit Bundle(const std::string& executablePath);
     ~Bundle();
@@ -17,7 +17,7 @@ public:
     bool loaded() const { return handle_ && factory_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     void* handle_ = nullptr;
     Factory factory_ = nullptr;
     std::string error_;
@@ -25,7 +25,7 @@ private:
 
 // One opened instance; closed when it goes out of scope.
 class HostedUnit {
-public:
+  public:
     explicit HostedUnit(const AudioComponentDescription& desc);
     HostedUnit();  // the product's own description
     ~HostedUnit();
@@ -36,7 +36,7 @@ public:
     operator AudioUnit() const { return unit_; }
     OSStatus openResult() const { return openResult_; }
 
-private:
+  private:
     AudioUnit unit_ = nullptr;
     OSStatus openResult_ = -1;
 };

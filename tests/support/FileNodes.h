@@ -14,15 +14,16 @@
 namespace testsupport {
 
 struct SpecialNode {
-    const char* name;  // for test names
-    const char* kind;  // as an error message names it
+    const char* name;                                        // for test names
+    const char* kind;                                        // as an error message names it
     std::function<bool(const std::filesystem::path&)> make;  // false: cannot be made here
 };
 
 inline const std::vector<SpecialNode>& specialNodes() {
     static const std::vector<SpecialNode> nodes = {
         {"Fifo", "a FIFO", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
-        {"Directory", "a directory", [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); }},
+        {"Directory", "a directory",
+         [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); }},
         {"Socket", "a socket",
          [](const std::filesystem::path& p) {
              const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -46,13 +47,13 @@ inline const std::vector<SpecialNode>& specialNodes() {
 
 // Sets the umask for one test (and the programs it starts); the test runs no other threads meanwhile.
 class UmaskScope {
-public:
+  public:
     explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
     ~UmaskScope() { ::umask(previous_); }
     UmaskScope(const UmaskScope&) = delete;
     UmaskScope& operator=(const UmaskScope&) = delete;
 
-private:
+  private:
     mode_t previous_;
 };
 

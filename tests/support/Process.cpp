@@ -48,7 +48,11 @@ std::vector<std::string> environment(const RunOptions& options) {
 int elfMachine(const std::string& path) {
     unsigned char header[20] = {};
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, "\x7f" "ELF", 4) != 0) return 0;
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header,
+                                                                                  "\x7f"
+                                                                                  "ELF",
+                                                                                  4) != 0)
+        return 0;
     return header[18] | header[19] << 8;
 }
 
@@ -114,9 +118,7 @@ RunResult finish(const StartedProgram& program) {
     return r;
 }
 
-RunResult run(const std::vector<std::string>& argv, const RunOptions& options) {
-    return finish(start(argv, options));
-}
+RunResult run(const std::vector<std::string>& argv, const RunOptions& options) { return finish(start(argv, options)); }
 
 TempDir::TempDir(const std::string& prefix) {
     std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();

@@ -39,7 +39,7 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& options = 
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     explicit TempDir(const std::string& prefix = "velmora-test");
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -49,7 +49,7 @@ public:
     // Names of the entries, sorted; hidden temporary files included.
     std::vector<std::string> entries() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

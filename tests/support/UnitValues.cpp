@@ -22,7 +22,8 @@ void setUnitValue(AudioUnit unit, std::uint32_t param, float value) {
 int presentPreset(AudioUnit unit) {
     AUPreset present{-1, nullptr};
     UInt32 size = sizeof present;
-    if (AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size) != noErr)
+    if (AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &present, &size) !=
+        noErr)
         return -1;
     if (present.presetName) CFRelease(present.presetName);
     return present.presetNumber;

@@ -149,7 +149,8 @@ TEST_F(GenericViewTest, GripDragScalesTheWindow) {
     ASSERT_TRUE(until([&] {
         screen->size(view->window(), w, h);
         return w == 1056 && h == 472;
-    })) << w << "x" << h;
+    })) << w
+        << "x" << h;
     EXPECT_NEAR(pc().scale, 0.88, 1e-9);
     EXPECT_LT(differenceFromHeadless(kTolerance), kShare);
 }
@@ -196,9 +197,7 @@ TEST_F(GenericViewTest, PopupKeyboardMovesFromTheCurrentItemAndEscapeKeepsIt) {
     EXPECT_EQ(presentPreset(panel.unit), 2);
     {
         // A click outside the menu dismisses it.
-        MenuHand hand([](Window) {
-            return std::vector<std::string>{"mousemove", "1500", "1100", "click", "1"};
-        });
+        MenuHand hand([](Window) { return std::vector<std::string>{"mousemove", "1500", "1100", "click", "1"}; });
         auto click = at(500, 35);
         click.insert(click.end(), {"click", "1"});
         ASSERT_TRUE(input(click));

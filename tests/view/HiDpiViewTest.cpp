@@ -21,7 +21,7 @@ constexpr double kShare = 0.002;
 constexpr double kScale = 0.6;
 
 class HiDpiViewTest : public GenericViewTest {
-protected:
+  protected:
     void SetUp() override {
         unsetenv("VELMORA_BACKING");
         GenericViewTest::SetUp();

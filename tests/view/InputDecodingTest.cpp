@@ -63,7 +63,7 @@ struct DeviceEvent {
         event.flags = other.event.flags;
     }
 
-private:
+  private:
     DeviceEvent(int device, int evtype) : type(evtype) {
         event.evtype = evtype;
         event.sourceid = device;
@@ -86,7 +86,8 @@ double travelOf(SmoothScroll& s, const std::vector<DeviceEvent>& events) {
 TEST(SmoothScroll, OneIncrementDownIsMinusOneLikeAWheelNotch) {
     SmoothScroll s;
     s.setAxis(kDevice, {kAxis, kIncrement});
-    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 100.0)}), 0.0) << "the first reading is the origin";
+    EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 100.0)}), 0.0)
+        << "the first reading is the origin";
     EXPECT_DOUBLE_EQ(travelOf(s, {DeviceEvent::motion(kDevice, kAxis, 115.0)}), -1.0);
 }
 
@@ -116,23 +117,33 @@ TEST(SmoothScroll, EveryNotchCountsOnceHoweverItIsReported) {
         double travel;
     };
     const Case cases[] = {
-        {"first notch after entry: the valuator reports it, its emulated press repeats it", true,
-         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)}, -1.0},
-        {"no origin yet: the reading only sets it, so the emulated press is the notch", false,
-         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)}, -1.0},
-        {"two notches up", true,
+        {"first notch after entry: the valuator reports it, its emulated press repeats it",
+         true,
+         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)},
+         -1.0},
+        {"no origin yet: the reading only sets it, so the emulated press is the notch",
+         false,
+         {DeviceEvent::motion(kDevice, kAxis, 115.0), DeviceEvent::press(kDevice, 5, true)},
+         -1.0},
+        {"two notches up",
+         true,
          {DeviceEvent::motion(kDevice, kAxis, 85.0), DeviceEvent::press(kDevice, 4, true),
           DeviceEvent::motion(kDevice, kAxis, 70.0), DeviceEvent::press(kDevice, 4, true)},
          2.0},
-        {"touchpad: two half increments, then the emulated press of the whole", true,
+        {"touchpad: two half increments, then the emulated press of the whole",
+         true,
          {DeviceEvent::motion(kDevice, kAxis, 107.5), DeviceEvent::motion(kDevice, kAxis, 115.0),
           DeviceEvent::press(kDevice, 5, true)},
          -1.0},
-        {"a device without a scroll axis: its emulated presses are the notches", false,
-         {DeviceEvent::motion(4, kAxis, 115.0), DeviceEvent::press(4, 5, true)}, -1.0},
+        {"a device without a scroll axis: its emulated presses are the notches",
+         false,
+         {DeviceEvent::motion(4, kAxis, 115.0), DeviceEvent::press(4, 5, true)},
+         -1.0},
         {"a plain wheel button, as XTEST sends it", false, {DeviceEvent::press(kDevice, 4, false)}, 1.0},
-        {"other buttons are no travel", true,
-         {DeviceEvent::press(kDevice, 1, false), DeviceEvent::press(kDevice, 6, true)}, 0.0},
+        {"other buttons are no travel",
+         true,
+         {DeviceEvent::press(kDevice, 1, false), DeviceEvent::press(kDevice, 6, true)},
+         0.0},
     };
     for (const Case& c : cases) {
         SmoothScroll s;

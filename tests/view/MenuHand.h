@@ -14,7 +14,7 @@ namespace view_test {
 // Input for a modal menu must come from another thread: the view's thread is inside it. The
 // thread has a display connection of its own, as Xlib connections are not shared by threads.
 class MenuHand {
-public:
+  public:
     explicit MenuHand(std::function<std::vector<std::string>(Window menu)> act)
         : thread_([this, act] {
               Screen screen;
@@ -27,7 +27,7 @@ public:
     std::atomic<bool> done{false};
     std::atomic<bool> ok{false};
 
-private:
+  private:
     std::thread thread_;
 };
 

@@ -43,7 +43,8 @@ void ProductViewTest::open() {
 }
 
 bool ProductViewTest::until(const std::function<bool()>& done, int ms) {
-    return waitFor(done, [&] { entry->idle(view); }, std::chrono::milliseconds(ms));
+    return waitFor(
+        done, [&] { entry->idle(view); }, std::chrono::milliseconds(ms));
 }
 
 void ProductViewTest::settle() {

@@ -21,7 +21,7 @@ namespace layout = velmora::panel;
 // The product's editor opened as `velmora editor` opens it: the unit's Cocoa UI property, the
 // bundle's executable and the entry named after the factory class, in a top-level window.
 class ProductViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

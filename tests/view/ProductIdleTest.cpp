@@ -25,7 +25,7 @@ namespace view_test {
 namespace {
 
 class ProductIdleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         usePrivateEnvironment();
         // Built outside the bundle, the panel is told where its artwork is.
@@ -46,10 +46,13 @@ protected:
         cairo_surface_destroy(shown);
     }
     bool until(const std::function<bool()>& done, int ms = 5000) {
-        return waitFor(done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
+        return waitFor(
+            done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
     }
     // One second of the view's loop with no input.
-    void idleForOneSecond() { until([] { return false; }, 1000); }
+    void idleForOneSecond() {
+        until([] { return false; }, 1000);
+    }
 
     VirtualDisplay xvfb;
     testing_support::HostedUnit unit;

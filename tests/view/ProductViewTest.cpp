@@ -60,7 +60,8 @@ TEST_F(ProductViewTest, PowerHighMidAndCartridgeFieldsSetTheUnitAndLightTheirLam
     ASSERT_TRUE(until([&] { return value(velmora::kMode) == 1.0f; }));
     EXPECT_GT(red(kMidLamp, kLampY), kLit);
     EXPECT_LT(red(kHighLamp, kLampY), kDark);
-    EXPECT_LT(differenceFromSnapshot({"--scale", "0.8", "--drawer", "closed", "--set", "MODE=MID"}, kTolerance), kShare);
+    EXPECT_LT(differenceFromSnapshot({"--scale", "0.8", "--drawer", "closed", "--set", "MODE=MID"}, kTolerance),
+              kShare);
     save("product_mid");
     ASSERT_TRUE(click(layout::midX(layout::kHighSwitch), 150));
     ASSERT_TRUE(until([&] { return value(velmora::kMode) == 0.0f; }));
@@ -162,7 +163,8 @@ TEST_F(ProductViewTest, GripDragScalesTheWindowAndSavesTheScale) {
     ASSERT_TRUE(until([&] {
         windowSize(w, h);
         return w == 1056 && h == 472;
-    })) << w << "x" << h;
+    })) << w
+        << "x" << h;
     EXPECT_LT(differenceFromSnapshot({"--scale", "0.88", "--drawer", "closed"}, kTolerance), kShare);
     // Saved at the release under the plug-in's key, in this program's preferences.
     double saved = 0.0;

@@ -29,8 +29,8 @@ cairo_surface_t* Screen::capture(Window window) const {
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long p = XGetPixel(shot, x, y);
             // The default visual of a 24-bit Xvfb screen is 8-8-8 TrueColor.
-            row[x] = static_cast<std::uint32_t>(((p & shot->red_mask) >> 16 << 16) | ((p & shot->green_mask) >> 8 << 8) |
-                                                (p & shot->blue_mask));
+            row[x] = static_cast<std::uint32_t>(((p & shot->red_mask) >> 16 << 16) |
+                                                ((p & shot->green_mask) >> 8 << 8) | (p & shot->blue_mask));
         }
     }
     cairo_surface_mark_dirty(image);
@@ -71,7 +71,8 @@ std::uint32_t pixel(cairo_surface_t* image, int x, int y) {
 int colorDistance(std::uint32_t a, std::uint32_t b) {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 

@@ -12,7 +12,7 @@ namespace view_test {
 
 // The test's own connection to the display: reads what is on screen, as a person sees it.
 class Screen {
-public:
+  public:
     Screen();
     ~Screen();
     Screen(const Screen&) = delete;
@@ -26,7 +26,7 @@ public:
     // A mapped override-redirect window of the root (the pop-up menu), or 0.
     Window popup() const;
 
-private:
+  private:
     Display* display_ = nullptr;
 };
 

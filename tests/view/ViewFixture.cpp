@@ -42,7 +42,8 @@ Window GenericViewTest::openEmbedded(double scale, int hostWidth, int hostHeight
 }
 
 bool GenericViewTest::until(const std::function<bool()>& done, int ms) {
-    return waitFor(done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
+    return waitFor(
+        done, [&] { view->idle(); }, std::chrono::milliseconds(ms));
 }
 
 bool GenericViewTest::input(std::vector<std::string> args) { return xdotool(args); }

@@ -15,7 +15,7 @@ namespace view_test {
 
 // A generic panel in a real X11 view on a private Xvfb, driven by xdotool.
 class GenericViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

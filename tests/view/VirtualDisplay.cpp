@@ -38,7 +38,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     }
     const std::string writeFd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", writeFd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", writeFd, "-screen", "0",
+                                     screen, "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

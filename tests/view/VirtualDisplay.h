@@ -9,7 +9,7 @@ namespace view_test {
 // A private Xvfb for one test: the server picks a free display number itself (-displayfd),
 // DISPLAY points at it while this object lives, and the server is ended afterwards.
 class VirtualDisplay {
-public:
+  public:
     VirtualDisplay(int width = 1600, int height = 1200);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::string& name() const { return name_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string name_;
     std::string error_;

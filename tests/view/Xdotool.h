@@ -13,13 +13,13 @@ bool xdotool(const std::vector<std::string>& args);
 
 // Starts xdotool without waiting, for input that a modal loop on this thread must receive.
 class XdotoolRun {
-public:
+  public:
     explicit XdotoolRun(const std::vector<std::string>& args);
     ~XdotoolRun();
     bool finished();  // true once it has ended (reaped)
     bool succeeded() const { return status_ == 0; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int status_ = -1;
 };

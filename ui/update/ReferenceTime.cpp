@@ -9,8 +9,7 @@ namespace {
 constexpr double kReferenceEpoch = 978307200.0;
 }  // namespace
 
-double secondsSince2001()
-{
+double secondsSince2001() {
     const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(since1970).count() - kReferenceEpoch;
 }

@@ -84,8 +84,7 @@ TEST(PanelInput, WheelTurnsKnobsByATenthPer15AndStepsSteppedKnobsOnWholeNotches)
          1.0f},
         {"Shift makes it a hundredth", knob(kDry, kAt, 62.0, 0.0f, 10.0f, 10.0f), 0.0f, 15.0, true, 0.1f},
         {"negative deltas turn down, clamped", knob(kDry, kAt, 62.0, 0.0f, 10.0f, 10.0f), 0.5f, -150.0, false, 0.0f},
-        {"half a notch does nothing on a stepped knob", stepped(kLowFreq, kAt, 38.0, 4, 1.0f), 1.0f, 0.5, false,
-         1.0f},
+        {"half a notch does nothing on a stepped knob", stepped(kLowFreq, kAt, 38.0, 4, 1.0f), 1.0f, 0.5, false, 1.0f},
         {"a notch steps up", stepped(kLowFreq, kAt, 38.0, 4, 1.0f), 1.0f, 1.0, false, 2.0f},
         {"a large negative delta steps down once", stepped(kLowFreq, kAt, 38.0, 4, 1.0f), 1.0f, -30.0, false, 0.0f},
         {"stepping stops at the maximum", stepped(kLowFreq, kAt, 38.0, 4, 1.0f), 3.0f, 1.0, false, 3.0f},
@@ -209,15 +208,33 @@ TEST(PanelInput, HitShapesFollowEachKind) {
     } cases[] = {
         {"knob edge plus 6", knob(kDry, kAt, 62.0, 0, 10, 10), {68.0, 0.0}, true},
         {"knob beyond edge plus 6", knob(kDry, kAt, 62.0, 0, 10, 10), {68.5, 0.0}, false},
-        {"trim pot edge plus 8", [] { auto c = knob(kDry, kAt, 20.0, 0, 10, 10); c.kind = ControlKind::TrimPot; return c; }(),
-         {0.0, 28.0}, true},
+        {"trim pot edge plus 8",
+         [] {
+             auto c = knob(kDry, kAt, 20.0, 0, 10, 10);
+             c.kind = ControlKind::TrimPot;
+             return c;
+         }(),
+         {0.0, 28.0},
+         true},
         {"toggle box is 20 by 36", toggle(kPower, kAt), {20.0, -36.0}, true},
         {"toggle box outside", toggle(kPower, kAt), {20.5, 0.0}, false},
         {"selector below its cap by more than radius plus 4", selector(kLowFreq, kAt, 20.0, 4), {0.0, 24.5}, false},
-        {"a knob's inner radius is a hole", [] { auto c = knob(kDry, kAt, 62.0, 0, 10, 10); c.innerRadius = 30.0; return c; }(),
-         {10.0, 0.0}, false},
-        {"hidden by its predicate", [] { auto c = knob(kDry, kAt, 62.0, 0, 10, 10); c.visible = [](const PanelController&) { return false; }; return c; }(),
-         {0.0, 0.0}, false},
+        {"a knob's inner radius is a hole",
+         [] {
+             auto c = knob(kDry, kAt, 62.0, 0, 10, 10);
+             c.innerRadius = 30.0;
+             return c;
+         }(),
+         {10.0, 0.0},
+         false},
+        {"hidden by its predicate",
+         [] {
+             auto c = knob(kDry, kAt, 62.0, 0, 10, 10);
+             c.visible = [](const PanelController&) { return false; };
+             return c;
+         }(),
+         {0.0, 0.0},
+         false},
     };
     for (const Case& c : cases) {
         Panel panel;
@@ -244,9 +261,18 @@ TEST(PanelInput, HotSpotsComeBeforeControlsAndTheLastEnabledOneWins) {
         std::string ran;
         CGPoint pressedAt{};
         const zam::ui::CGRect area{kAt.x - 10.0, kAt.y - 10.0, 20.0, 20.0};
-        panel->hotspots.push_back({area, [&](PanelController&, CGPoint p) { ran += "first"; pressedAt = p; }, {}});
+        panel->hotspots.push_back({area,
+                                   [&](PanelController&, CGPoint p) {
+                                       ran += "first";
+                                       pressedAt = p;
+                                   },
+                                   {}});
         const bool enabled = c.secondEnabled;
-        panel->hotspots.push_back({area, [&](PanelController&, CGPoint p) { ran += "second"; pressedAt = p; },
+        panel->hotspots.push_back({area,
+                                   [&](PanelController&, CGPoint p) {
+                                       ran += "second";
+                                       pressedAt = p;
+                                   },
                                    [enabled](const PanelController&) { return enabled; }});
         panel->scale = 1.5;
         panel->headerHeight = 20.0;

@@ -66,9 +66,7 @@ Control selector(std::uint32_t param, CGPoint center, double radius, int positio
     return c;
 }
 
-CGPoint inView(const PanelController& pc, CGPoint p) {
-    return {p.x * pc.scale, (p.y + pc.headerHeight) * pc.scale};
-}
+CGPoint inView(const PanelController& pc, CGPoint p) { return {p.x * pc.scale, (p.y + pc.headerHeight) * pc.scale}; }
 
 std::string describe(const std::vector<Message>& log) {
     std::ostringstream out;

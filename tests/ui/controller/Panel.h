@@ -25,8 +25,18 @@ using zam::ui::PanelController;
 
 // The product's parameter ids, as the unit numbers them.
 enum Param : std::uint32_t {
-    kPower = 0, kMode = 1, kDry = 2, kWet = 3, kCartridge = 4, kComp = 5,
-    kLevel = 6, kLowFreq = 7, kMidFreq = 8, kHighFreq = 9, kLevelIn = 10, kMeter = 11,
+    kPower = 0,
+    kMode = 1,
+    kDry = 2,
+    kWet = 3,
+    kCartridge = 4,
+    kComp = 5,
+    kLevel = 6,
+    kLowFreq = 7,
+    kMidFreq = 8,
+    kHighFreq = 9,
+    kLevelIn = 10,
+    kMeter = 11,
 };
 
 // The product's panel size and id; the controls are a generic panel's, built by each test.
@@ -56,21 +66,21 @@ struct Message {
 std::string describe(const std::vector<Message>& log);
 
 class MessageLog {
-public:
+  public:
     MessageLog(AudioUnit unit, std::vector<std::uint32_t> params);
     ~MessageLog();
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
     std::vector<Message> messages;
 
-private:
+  private:
     AUParameterListenerRef values_ = nullptr;
     AUParameterListenerRef gestures_ = nullptr;
 };
 
 // A frame rendered into an RGBA bitmap of the panel's size at its scale.
 class Bitmap {
-public:
+  public:
     Bitmap(int width, int height);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
@@ -82,7 +92,7 @@ public:
     Rgba at(int x, int y) const;  // unpremultiplied
     bool sameAs(const Bitmap& other) const;
 
-private:
+  private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -8,23 +8,23 @@ using namespace panel_test;
 
 namespace {
 
-const std::vector<std::string> kNames = {"Default",      "Open Air",   "Dense Shine", "Crisp Presence",
-                                         "Bright Lift",  "Tape Encoded", "Whisper Air", "Mid Glow",
-                                         "Mid Crush",    "Radio Front", "Total Squash"};
+const std::vector<std::string> kNames = {"Default",     "Open Air",     "Dense Shine", "Crisp Presence",
+                                         "Bright Lift", "Tape Encoded", "Whisper Air", "Mid Glow",
+                                         "Mid Crush",   "Radio Front",  "Total Squash"};
 
 void choosePreset(AudioUnit unit, SInt32 number, const char* name = "User") {
     CFStringRef cfName = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
     const AUPreset preset{number, cfName};
-    EXPECT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
-                                   sizeof preset),
-              noErr);
+    EXPECT_EQ(
+        AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof preset),
+        noErr);
     CFRelease(cfName);
 }
 
 // Stands in for the window layer: answers the pop-up with a prepared choice and keeps what it
 // was shown.
 class ScriptedView : public zam::ui::PanelView {
-public:
+  public:
     explicit ScriptedView(int answer) : answer_(answer) {}
     int popUpMenu(const std::vector<std::string>& items, int selected, zam::ui::CGRect viewRect) override {
         ++shown;
@@ -39,7 +39,7 @@ public:
     int shownSelected = -2;
     zam::ui::CGRect shownRect;
 
-private:
+  private:
     int answer_;
 };
 

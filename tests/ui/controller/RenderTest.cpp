@@ -69,7 +69,12 @@ TEST(FrameRenderer, TheStaticLayerIsPaintedOnlyWhenScaleBackingOrDrawerChangeOrI
     } steps[] = {
         {"the first frame paints it", [](PanelController&) {}, 1},
         {"a frame with nothing changed reuses it", [](PanelController&) {}, 1},
-        {"values and polls change nothing", [](PanelController& pc) { pc.poll(); pc.controls[0].value = 3.0f; }, 1},
+        {"values and polls change nothing",
+         [](PanelController& pc) {
+             pc.poll();
+             pc.controls[0].value = 3.0f;
+         },
+         1},
         {"backing 2 to 1 repaints once", [](PanelController& pc) { pc.backing = 1.0; }, 2},
         {"and not again", [](PanelController&) {}, 2},
         {"a drawer toggle repaints once", [](PanelController& pc) { pc.toggleDrawer(); }, 3},
@@ -185,7 +190,8 @@ TEST(FrameRenderer, CaptionsSitAtTheirKindsDistanceBelowTheCentre) {
         Control control;
         double offset;
     } cases[] = {
-        {"a knob of radius 62 below its scale's reach: 68 + 0.9 x 11", knob(kDry, {300.0, 200.0}, 62.0, 0, 10, 10), 77.9},
+        {"a knob of radius 62 below its scale's reach: 68 + 0.9 x 11", knob(kDry, {300.0, 200.0}, 62.0, 0, 10, 10),
+         77.9},
         {"a small knob: radius + 6 + 0.9 x 8.5", knob(kDry, {300.0, 200.0}, 20.0, 0, 10, 10), 20.0 + 6.0 + 7.65},
         {"a stepped knob: radius + 8 + 0.9 x 11", stepped(kLowFreq, {300.0, 200.0}, 38.0, 4, 1), 38.0 + 8.0 + 9.9},
         {"a selector: radius + 12", selector(kLowFreq, {300.0, 200.0}, 20.0, 4), 32.0},

@@ -19,9 +19,7 @@ void productPanel(Panel& panel, double scale) {
 }
 
 // A point inside the grip square, in view coordinates.
-CGPoint gripPoint(const PanelController& pc) {
-    return inView(pc, CGPoint{pc.size.width - 6.0, pc.bodyHeight() - 6.0});
-}
+CGPoint gripPoint(const PanelController& pc) { return inView(pc, CGPoint{pc.size.width - 6.0, pc.bodyHeight() - 6.0}); }
 
 }  // namespace
 
@@ -115,12 +113,8 @@ TEST(PanelScale, TheConstructorTakesAStoredScaleOnlyBetween04And2) {
         double stored;  // 0: absent
         double expected;
     } cases[] = {
-        {"too small: the default", 0.3, 1.0},
-        {"too large: the default", 2.5, 1.0},
-        {"in range", 1.7, 1.7},
-        {"the lower bound", 0.4, 0.4},
-        {"the upper bound", 2.0, 2.0},
-        {"absent: the default", 0.0, 1.0},
+        {"too small: the default", 0.3, 1.0}, {"too large: the default", 2.5, 1.0}, {"in range", 1.7, 1.7},
+        {"the lower bound", 0.4, 0.4},        {"the upper bound", 2.0, 2.0},        {"absent: the default", 0.0, 1.0},
     };
     for (const Case& c : cases) {
         if (c.stored == 0.0)

@@ -65,7 +65,7 @@ TEST(BundleInChild, DISABLED_RegistersItsFontsOnce) {
 }
 
 class TempBundle {
-public:
+  public:
     TempBundle() {
         std::string pattern = (fs::temp_directory_path() / "zam-bundle-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
@@ -79,7 +79,7 @@ public:
     fs::path macos() const { return root_ / "Fake.component/Contents/MacOS"; }
     fs::path resources() const { return root_ / "Fake.component/Contents/Resources"; }
 
-private:
+  private:
     fs::path root_;
 };
 

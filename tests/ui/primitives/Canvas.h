@@ -24,7 +24,7 @@ struct InkBox {
 
 // An opaque bitmap at `scale` pixels per point, current for drawing while it lives.
 class Canvas {
-public:
+  public:
     Canvas(double widthPoints, double heightPoints, double scale, zam::ui::Color background);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -36,7 +36,7 @@ public:
     long coverage() const;
     bool untouched() const { return coverage() == 0; }
 
-private:
+  private:
     Pixel pixel(int px, int py) const;
     cairo_surface_t* surface_;
     cairo_t* cr_;

@@ -82,10 +82,10 @@ TEST_F(DrawingTest, FillOvalGradientFollowsTheAngle) {
 struct ShadowCase {
     const char* why;
     double dy, blur;
-    double belowY;     // a point under the bar, inside the shadow
-    double aboveY;     // a point over the bar that no shadow reaches
-    double edgeY;      // just past the shadow's lower edge
-    bool edgeDarkened; // whether the blur reaches that far
+    double belowY;      // a point under the bar, inside the shadow
+    double aboveY;      // a point over the bar that no shadow reaches
+    double edgeY;       // just past the shadow's lower edge
+    bool edgeDarkened;  // whether the blur reaches that far
 };
 
 const ShadowCase kShadowCases[] = {

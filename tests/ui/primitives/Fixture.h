@@ -8,11 +8,11 @@ namespace primitives_test {
 
 // Every test starts and ends with the initial theme and no hooks.
 class Primitives : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
 
-private:
+  private:
     static void reset() {
         zam::ui::theme() = zam::ui::Theme{};
         zam::ui::knobImageHook() = nullptr;

@@ -13,8 +13,7 @@ using zam::ui::parseJson;
 
 std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-std::string nestedObjects(int depth)
-{
+std::string nestedObjects(int depth) {
     std::string text;
     for (int i = 1; i < depth; ++i) text += R"({"k":)";
     text += "{}";
@@ -22,8 +21,7 @@ std::string nestedObjects(int depth)
     return text;
 }
 
-TEST(JsonText, ValuesReadAsTheLibraryReadsThem)
-{
+TEST(JsonText, ValuesReadAsTheLibraryReadsThem) {
     const char* const cases[] = {
         R"({"s":"Grüße \u2713 \"q\"\n","i":-42,"u":18446744073709551615,"f":-1.5e-300,"t":true,"f0":false,"n":null})",
         R"([[],{},[{}],{"a":[1,[2,{"b":[]}]]}])",
@@ -42,8 +40,7 @@ TEST(JsonText, ValuesReadAsTheLibraryReadsThem)
     }
 }
 
-TEST(JsonText, NestingBeyondTheLimitIsRefused)
-{
+TEST(JsonText, NestingBeyondTheLimitIsRefused) {
     struct Case {
         const char* name;
         std::string text;
@@ -67,8 +64,7 @@ TEST(JsonText, NestingBeyondTheLimitIsRefused)
     }
 }
 
-TEST(JsonText, HugeFlatInputIsAccepted)
-{
+TEST(JsonText, HugeFlatInputIsAccepted) {
     constexpr int kCount = 200000;
     std::string objects = "[";
     std::string members = "{";
@@ -90,8 +86,7 @@ TEST(JsonText, HugeFlatInputIsAccepted)
     EXPECT_EQ(object->at("k199999"), json::array());
 }
 
-TEST(JsonText, MalformedTextGivesNothing)
-{
+TEST(JsonText, MalformedTextGivesNothing) {
     const std::string cases[] = {
         "",
         "   ",

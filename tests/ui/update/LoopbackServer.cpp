@@ -15,8 +15,7 @@ constexpr int kPollMs = 20;
 constexpr std::size_t kMaxHead = 64 * 1024;
 constexpr auto kReadLimit = std::chrono::seconds(2);
 
-sockaddr_in loopback(int port)
-{
+sockaddr_in loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -24,8 +23,7 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-int boundSocket(int& port)
-{
+int boundSocket(int& port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket");
     sockaddr_in address = loopback(0);
@@ -40,8 +38,7 @@ int boundSocket(int& port)
 }
 
 // Reads up to the blank line that ends the request head, within a bounded time.
-std::string readHead(int fd)
-{
+std::string readHead(int fd) {
     std::string head;
     const auto end = std::chrono::steady_clock::now() + kReadLimit;
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxHead &&
@@ -56,8 +53,7 @@ std::string readHead(int fd)
     return head.substr(0, head.find("\r\n\r\n"));
 }
 
-void writeAll(int fd, const std::string& text)
-{
+void writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
@@ -69,18 +65,14 @@ void writeAll(int fd, const std::string& text)
 }  // namespace
 
 LoopbackServer::LoopbackServer(Response response, int maxRequests)
-    : LoopbackServer(std::move(response), false, maxRequests)
-{
-}
+    : LoopbackServer(std::move(response), false, maxRequests) {}
 
-std::unique_ptr<LoopbackServer> LoopbackServer::silent(int maxRequests)
-{
+std::unique_ptr<LoopbackServer> LoopbackServer::silent(int maxRequests) {
     return std::unique_ptr<LoopbackServer>(new LoopbackServer(Response{}, true, maxRequests));
 }
 
 LoopbackServer::LoopbackServer(Response response, bool silent, int maxRequests)
-    : response_(std::move(response)), silent_(silent), maxRequests_(maxRequests)
-{
+    : response_(std::move(response)), silent_(silent), maxRequests_(maxRequests) {
     listener_ = boundSocket(port_);
     if (listen(listener_, 8) != 0) {
         close(listener_);
@@ -89,27 +81,23 @@ LoopbackServer::LoopbackServer(Response response, bool silent, int maxRequests)
     thread_ = std::thread([this] { serve(); });
 }
 
-LoopbackServer::~LoopbackServer()
-{
+LoopbackServer::~LoopbackServer() {
     stop_.store(true);
     thread_.join();
     close(listener_);
     for (const int fd : held_) close(fd);
 }
 
-std::string LoopbackServer::url(const std::string& path) const
-{
+std::string LoopbackServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-std::vector<std::string> LoopbackServer::heads() const
-{
+std::vector<std::string> LoopbackServer::heads() const {
     std::lock_guard lock(mutex_);
     return heads_;
 }
 
-void LoopbackServer::serve()
-{
+void LoopbackServer::serve() {
     while (!stop_.load()) {
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, kPollMs) <= 0) continue;
@@ -123,8 +111,7 @@ void LoopbackServer::serve()
     }
 }
 
-void LoopbackServer::handle(int client)
-{
+void LoopbackServer::handle(int client) {
     std::string head = readHead(client);
     {
         std::lock_guard lock(mutex_);
@@ -137,14 +124,13 @@ void LoopbackServer::handle(int client)
     }
     const std::string& body = response_.body;
     writeAll(client, "HTTP/1.1 " + std::to_string(response_.status) +
-                         " Status\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                         " Status\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body);
     shutdown(client, SHUT_WR);
     close(client);
 }
 
-int closedLoopbackPort()
-{
+int closedLoopbackPort() {
     int port = 0;
     close(boundSocket(port));  // bound but never listening, then released
     return port;

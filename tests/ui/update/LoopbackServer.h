@@ -14,7 +14,7 @@ namespace zam::test {
 // one fixed response, or (silent) reads the request and never answers, holding the
 // connection until the server is destroyed. Connections beyond maxRequests are closed unread.
 class LoopbackServer {
-public:
+  public:
     struct Response {
         int status = 200;
         std::string body;
@@ -32,7 +32,7 @@ public:
     // The request line and headers of each request received, in order.
     std::vector<std::string> heads() const;
 
-private:
+  private:
     LoopbackServer(Response response, bool silent, int maxRequests);
     void serve();
     void handle(int client);
@@ -54,11 +54,9 @@ private:
 int closedLoopbackPort();
 
 // Polls until done() or the limit passes; returns done().
-bool waitUntil(const auto& done, std::chrono::milliseconds limit)
-{
+bool waitUntil(const auto& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return done();
 }
 

@@ -30,17 +30,13 @@ const Release kReleases[] = {
     {"3.0", "https://c.example/get", 3.0},
 };
 
-std::string manifestBody(const Release& release)
-{
-    return json({{"version", release.version},
-                 {"url", release.url},
-                 {"plugins", {{"velmora", release.version}}}})
+std::string manifestBody(const Release& release) {
+    return json({{"version", release.version}, {"url", release.url}, {"plugins", {{"velmora", release.version}}}})
         .dump();
 }
 
 // How a reader of the file sees the update result: whole, or mixed from several manifests.
-bool coherent(const json& values)
-{
+bool coherent(const json& values) {
     const auto latest = values.find(update::kLatestKey);
     if (latest == values.end()) return !values.contains(update::kUrlKey);
     for (const Release& release : kReleases) {
@@ -52,8 +48,7 @@ bool coherent(const json& values)
     return false;
 }
 
-TEST(Manifest, EditorsStoringDifferentManifestsAtOnceLeaveOneWholeResult)
-{
+TEST(Manifest, EditorsStoringDifferentManifestsAtOnceLeaveOneWholeResult) {
     constexpr int kStores = 40;
     TempFolder folder;
     const std::string path = folder / "host.json";

@@ -12,8 +12,7 @@ using zam::test::TempFolder;
 using zam::ui::settingsPathFor;
 using zam::ui::settingsProgramName;
 
-TEST(SettingsPath, ProgramNameIsASafeFileName)
-{
+TEST(SettingsPath, ProgramNameIsASafeFileName) {
     const std::pair<std::string, std::string> cases[] = {
         {"/usr/bin/ardour8", "ardour8"},
         {"/opt/Bitwig Studio/bitwig-studio", "bitwig-studio"},
@@ -26,12 +25,10 @@ TEST(SettingsPath, ProgramNameIsASafeFileName)
         {"relative/name", "name"},
         {"/x/" + std::string(300, 'n'), std::string(100, 'n')},
     };
-    for (const auto& [executable, name] : cases)
-        EXPECT_EQ(settingsProgramName(executable), name) << executable;
+    for (const auto& [executable, name] : cases) EXPECT_EQ(settingsProgramName(executable), name) << executable;
 }
 
-TEST(SettingsPath, FirstUsableConfigFolderWins)
-{
+TEST(SettingsPath, FirstUsableConfigFolderWins) {
     TempFolder root;
     zam::test::writeFile(root / "file", "");
     const std::string xdg = root / "xdg", home = root / "home", file = root / "file";
@@ -43,12 +40,10 @@ TEST(SettingsPath, FirstUsableConfigFolderWins)
     };
     const Case cases[] = {
         {"XDG_CONFIG_HOME, created", xdg.c_str(), home.c_str(), xdg + "/zambro/host-x.json"},
-        {"relative XDG_CONFIG_HOME is ignored", "rel/config", home.c_str(),
-         home + "/.config/zambro/host-x.json"},
+        {"relative XDG_CONFIG_HOME is ignored", "rel/config", home.c_str(), home + "/.config/zambro/host-x.json"},
         {"empty XDG_CONFIG_HOME", "", home.c_str(), home + "/.config/zambro/host-x.json"},
         {"no XDG_CONFIG_HOME", nullptr, home.c_str(), home + "/.config/zambro/host-x.json"},
-        {"XDG_CONFIG_HOME is a file", file.c_str(), home.c_str(),
-         home + "/.config/zambro/host-x.json"},
+        {"XDG_CONFIG_HOME is a file", file.c_str(), home.c_str(), home + "/.config/zambro/host-x.json"},
         {"neither usable", file.c_str(), file.c_str(), ""},
         {"neither set", nullptr, nullptr, ""},
     };
@@ -57,8 +52,7 @@ TEST(SettingsPath, FirstUsableConfigFolderWins)
     }
 }
 
-TEST(SettingsPath, SharedSettingsLiveInTheConfigFolderUnderTheProgramName)
-{
+TEST(SettingsPath, SharedSettingsLiveInTheConfigFolderUnderTheProgramName) {
     const std::string& config = zam::test::sharedConfigHome();
     EXPECT_EQ(zam::ui::Settings::shared().path(), config + "/zambro/ui_update_tests.json");
 }

@@ -29,20 +29,17 @@ using zam::ui::SettingsSnapshot;
 
 json fileValues(const std::string& path) { return json::parse(readFile(path)); }
 
-ino_t inodeOf(const std::string& path)
-{
+ino_t inodeOf(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-mode_t linkModeOf(const std::string& path)
-{
+mode_t linkModeOf(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
-std::string linkText(const std::string& path)
-{
+std::string linkText(const std::string& path) {
     char text[PATH_MAX];
     const ssize_t n = readlink(path.c_str(), text, sizeof text);
     return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
@@ -52,8 +49,7 @@ void makeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0
 
 void makeDeviceLink(const std::string& path) { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); }
 
-void makeSocket(const std::string& path)
-{
+void makeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address{};
@@ -64,8 +60,7 @@ void makeSocket(const std::string& path)
     close(fd);  // the socket file stays
 }
 
-TEST(Settings, MissingFileAndKeysReadAsNothingWithoutCreatingTheFile)
-{
+TEST(Settings, MissingFileAndKeysReadAsNothingWithoutCreatingTheFile) {
     TempFolder folder;
     const Settings settings(folder / "host.json");
     EXPECT_FALSE(settings.getBool("ZAMBRO.velmora.drawerOpen"));
@@ -75,8 +70,7 @@ TEST(Settings, MissingFileAndKeysReadAsNothingWithoutCreatingTheFile)
     EXPECT_TRUE(namesStartingWith(folder.path(), "").empty());
 }
 
-TEST(Settings, EveryTypeRoundTripsThroughTheFile)
-{
+TEST(Settings, EveryTypeRoundTripsThroughTheFile) {
     enum class Setter { Bool, Double, String, Json };
     struct Case {
         const char* key;
@@ -96,8 +90,12 @@ TEST(Settings, EveryTypeRoundTripsThroughTheFile)
         {"ZAMBRO.update.latest", Setter::String, "1.2.3", false, 0.0, "1.2.3"},
         {"unicode", Setter::String, "Grüße ✓ \"quoted\"\n", false, 0.0, "Grüße ✓ \"quoted\"\n"},
         {"empty", Setter::String, "", false, 0.0, ""},
-        {"ZAMBRO.update.plugins", Setter::Json, {{"velmora", {{"version", "2.0"}, {"n", 3}}}},
-         false, 0.0, std::nullopt},
+        {"ZAMBRO.update.plugins",
+         Setter::Json,
+         {{"velmora", {{"version", "2.0"}, {"n", 3}}}},
+         false,
+         0.0,
+         std::nullopt},
         {"empty.object", Setter::Json, json::object(), false, 0.0, std::nullopt},
     };
     TempFolder folder;
@@ -132,8 +130,7 @@ TEST(Settings, EveryTypeRoundTripsThroughTheFile)
     EXPECT_EQ(fileValues(path).size(), std::size(cases) - 1);
 }
 
-TEST(Settings, ChangesByOtherWritersAreSeenOnTheNextRead)
-{
+TEST(Settings, ChangesByOtherWritersAreSeenOnTheNextRead) {
     TempFolder folder;
     const std::string path = folder / "host.json";
     Settings settings(path);
@@ -148,8 +145,7 @@ TEST(Settings, ChangesByOtherWritersAreSeenOnTheNextRead)
     EXPECT_TRUE(settings.getBool("n"));
 }
 
-TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
-{
+TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite) {
     struct Case {
         const char* name;
         std::string contents;
@@ -194,13 +190,11 @@ TEST(Settings, CorruptFileReadsAsEmptyAndIsKeptAsideOnFirstWrite)
         writeFile(path, c.contents);
         settings.setDouble("y", 2.0);
         EXPECT_EQ(fileValues(path), json({{"y", 2.0}}));
-        EXPECT_EQ(namesStartingWith(folder.path(), "host.json.corrupt-").size(),
-                  2 * aside.size());
+        EXPECT_EQ(namesStartingWith(folder.path(), "host.json.corrupt-").size(), 2 * aside.size());
     }
 }
 
-TEST(Settings, FifosDevicesAndSocketsAreNeitherWaitedOnNorReplaced)
-{
+TEST(Settings, FifosDevicesAndSocketsAreNeitherWaitedOnNorReplaced) {
     struct Case {
         const char* name;
         void (*make)(const std::string&);
@@ -248,17 +242,15 @@ TEST(Settings, FifosDevicesAndSocketsAreNeitherWaitedOnNorReplaced)
         EXPECT_EQ(after, json("v"));
         EXPECT_EQ(state, SettingsSnapshot::State::Unreadable);
         EXPECT_EQ(linkModeOf(path) & S_IFMT, type);
-        EXPECT_EQ(namesStartingWith(folder.path(), ""),
-                  (std::vector<std::string>{"host.json", "host.json.lock"}));
+        EXPECT_EQ(namesStartingWith(folder.path(), ""), (std::vector<std::string>{"host.json", "host.json.lock"}));
     }
 }
 
-TEST(Settings, WritesGoThroughALinkToItsTarget)
-{
+TEST(Settings, WritesGoThroughALinkToItsTarget) {
     struct Case {
         const char* name;
         std::optional<std::string> contents;  // of the target; nothing: no target yet
-        mode_t mode;                           // of the target, before and after
+        mode_t mode;                          // of the target, before and after
         bool keptAside;
     };
     const Case cases[] = {
@@ -307,8 +299,7 @@ TEST(Settings, WritesGoThroughALinkToItsTarget)
     umask(umaskBefore);
 }
 
-TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory)
-{
+TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory) {
     TempFolder folder;
     const std::string path = folder / "host.json";
     writeFile(path, R"({"kept":true})");
@@ -320,8 +311,7 @@ TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory)
     EXPECT_TRUE(settings.getBool("kept"));
 }
 
-TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile)
-{
+TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile) {
     TempFolder folder;
     const std::string path = folder / "host.json";
     Settings settings(path);
@@ -354,28 +344,23 @@ TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile)
     fclose(old);
     EXPECT_EQ(json::parse(oldText)["big"], std::string(200000, 'a'));
     // No temporary files are left behind; only the file and its lock remain.
-    EXPECT_EQ(namesStartingWith(folder.path(), ""),
-              (std::vector<std::string>{"host.json", "host.json.lock"}));
+    EXPECT_EQ(namesStartingWith(folder.path(), ""), (std::vector<std::string>{"host.json", "host.json.lock"}));
 }
 
-void writeKeys(const std::string& path, const std::string& prefix, int count)
-{
+void writeKeys(const std::string& path, const std::string& prefix, int count) {
     Settings settings(path);  // each editor has its own object
     for (int i = 0; i < count; ++i) settings.setDouble(prefix + std::to_string(i), i);
 }
 
-void expectAllKeys(const std::string& path, const std::vector<std::string>& prefixes, int count)
-{
+void expectAllKeys(const std::string& path, const std::vector<std::string>& prefixes, int count) {
     const json values = json::parse(readFile(path), nullptr, false);
     ASSERT_TRUE(values.is_object());
     EXPECT_EQ(values.size(), prefixes.size() * count);
     for (const auto& prefix : prefixes)
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(values.value(prefix + std::to_string(i), -1.0), i) << prefix << i;
+        for (int i = 0; i < count; ++i) EXPECT_EQ(values.value(prefix + std::to_string(i), -1.0), i) << prefix << i;
 }
 
-TEST(Settings, TwoThreadsWritingAtOnceKeepEachOthersKeys)
-{
+TEST(Settings, TwoThreadsWritingAtOnceKeepEachOthersKeys) {
     constexpr int kCount = 100;
     TempFolder folder;
     const std::string path = folder / "host.json";
@@ -386,8 +371,7 @@ TEST(Settings, TwoThreadsWritingAtOnceKeepEachOthersKeys)
     expectAllKeys(path, {"a.", "b."}, kCount);
 }
 
-TEST(Settings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
-{
+TEST(Settings, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
     constexpr int kCount = 100;
     TempFolder folder;
     const std::string path = folder / "host.json";
@@ -412,8 +396,7 @@ TEST(Settings, TwoProcessesWritingAtOnceKeepEachOthersKeys)
     expectAllKeys(path, {"child.", "parent."}, kCount);
 }
 
-TEST(Settings, WithoutAFileValuesLiveInMemory)
-{
+TEST(Settings, WithoutAFileValuesLiveInMemory) {
     Settings memory("");
     EXPECT_FALSE(memory.getBool("ZAMBRO.velmora.drawerOpen"));
     memory.setBool("ZAMBRO.velmora.drawerOpen", true);

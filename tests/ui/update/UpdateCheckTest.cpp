@@ -28,16 +28,14 @@ constexpr const char* kPlugins = "ZAMBRO.update.plugins";
 constexpr const char* kCheckedAt = "ZAMBRO.update.checkedAt";
 constexpr double kHour = 3600;
 
-double secondsSince2001()
-{
+double secondsSince2001() {
     const auto unix = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(unix).count() - 978307200.0;
 }
 
 class UpdateCheck : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         zam::test::sharedConfigHome();
         setenv("no_proxy", "127.0.0.1", 1);  // the loopback server is reached directly
         unsetenv("ZAM_UPDATE_URL");
@@ -49,8 +47,7 @@ protected:
         generationBefore = update::generation().load();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         // A later test must not inherit a request of this one.
         EXPECT_TRUE(waitUntil([] { return !update::testing::inFlight(); }, 20s));
         unsetenv("ZAM_UPDATE_URL");
@@ -61,8 +58,7 @@ protected:
     static Settings& settings() { return Settings::shared(); }
 
     // Waits for the request to finish, then runs the store step as the main loop would.
-    static void finishCheck()
-    {
+    static void finishCheck() {
         ASSERT_TRUE(waitUntil([] { return !update::testing::inFlight(); }, 20s));
         zam_main_queue_drain();
     }
@@ -72,8 +68,7 @@ protected:
     int generationBefore = 0;
 };
 
-TEST_F(UpdateCheck, TwoEditorsInOneProcessMakeOneRequestWithoutCachedData)
-{
+TEST_F(UpdateCheck, TwoEditorsInOneProcessMakeOneRequestWithoutCachedData) {
     LoopbackServer server({200, R"({"version":"1.0"})"});
     setenv("ZAM_UPDATE_URL", server.url().c_str(), 1);
     update::check();
@@ -93,8 +88,7 @@ TEST_F(UpdateCheck, TwoEditorsInOneProcessMakeOneRequestWithoutCachedData)
 }
 
 // The maker's server learns which version asks, so it can tell whether a newer one exists.
-TEST_F(UpdateCheck, TheRequestNamesTheProjectsVersionAsCurrent)
-{
+TEST_F(UpdateCheck, TheRequestNamesTheProjectsVersionAsCurrent) {
     LoopbackServer server({200, R"({"version":"1.0"})"});
     setenv("ZAM_UPDATE_URL", server.url().c_str(), 1);
     update::check();
@@ -105,11 +99,10 @@ TEST_F(UpdateCheck, TheRequestNamesTheProjectsVersionAsCurrent)
     EXPECT_NE(server.heads()[0].find(agent), std::string::npos) << server.heads()[0];
 }
 
-TEST_F(UpdateCheck, TwelveHourThrottleAppliesOnlyWithAStoredPluginsObject)
-{
+TEST_F(UpdateCheck, TwelveHourThrottleAppliesOnlyWithAStoredPluginsObject) {
     struct Case {
         const char* name;
-        json plugins;                 // null: not stored
+        json plugins;                    // null: not stored
         std::optional<double> ageHours;  // of checkedAt; nothing: not stored
         bool environmentUrl;
         int requests;
@@ -141,14 +134,12 @@ TEST_F(UpdateCheck, TwelveHourThrottleAppliesOnlyWithAStoredPluginsObject)
         finishCheck();
         EXPECT_EQ(server.requests(), c.requests);
         EXPECT_EQ(completedChecks(), c.requests);
-        EXPECT_EQ(settings().getString(kLatest), c.requests ? std::optional<std::string>("2.0")
-                                                            : std::nullopt);
+        EXPECT_EQ(settings().getString(kLatest), c.requests ? std::optional<std::string>("2.0") : std::nullopt);
         TearDown();
     }
 }
 
-TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
-{
+TEST_F(UpdateCheck, ManifestDecidesWhatIsStored) {
     const json oldPlugins = {{"old", true}};
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string manifest = R"({"version":"4","url":"https://new.example/get"})";
@@ -164,9 +155,13 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
     };
     const Case cases[] = {
         {"only a string version", 200, R"({"version":"1.2.3"})", true, "1.2.3", oldUrl, nullptr},
-        {"every member", 200,
+        {"every member",
+         200,
          R"({"version":"2.0","url":"https://zambro.example/get","plugins":{"velmora":{"version":"2.0"}},"other":1})",
-         true, "2.0", "https://zambro.example/get", {{"velmora", {{"version", "2.0"}}}}},
+         true,
+         "2.0",
+         "https://zambro.example/get",
+         {{"velmora", {{"version", "2.0"}}}}},
         {"plain http url", 200, R"({"version":"2.1","url":"http://zambro.example/get"})", true, "2.1",
          "http://zambro.example/get"},
         {"script url", 200, R"j({"version":"2.2","url":"javascript:alert(1)"})j", true, "2.2"},
@@ -183,8 +178,7 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
         {"malformed JSON", 200, R"({"version":"1.0",)", false},
         {"HTML error page", 404, "<html><body>Not Found</body></html>", false},
         {"empty body", 200, "", false},
-        {"larger than 1 MiB", 200, R"({"version":"5","pad":")" + std::string(1100000, 'x') + "\"}",
-         false},
+        {"larger than 1 MiB", 200, R"({"version":"5","pad":")" + std::string(1100000, 'x') + "\"}", false},
         {"nested too deep", 200, R"({"version":"6","x":)" + deep + "}", false},
     };
     for (const Case& c : cases) {
@@ -219,8 +213,7 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored)
     }
 }
 
-TEST_F(UpdateCheck, UnreachableServerStoresNothing)
-{
+TEST_F(UpdateCheck, UnreachableServerStoresNothing) {
     update::testing::setTimeout(1s);
     const auto silent = LoopbackServer::silent();
     const std::string targets[] = {
@@ -242,8 +235,7 @@ TEST_F(UpdateCheck, UnreachableServerStoresNothing)
     EXPECT_EQ(silent->requests(), 1);
 }
 
-TEST_F(UpdateCheck, UnusableUrlMakesNoRequest)
-{
+TEST_F(UpdateCheck, UnusableUrlMakesNoRequest) {
     LoopbackServer server({200, R"({"version":"1.0"})"});
     const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
     struct Case {
