@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsndfile1-dev libpugixml-dev libcli11-dev
   fonts-lato fonts-league-spartan
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm clang-format
   xvfb xdotool imagemagick
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
