@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/AudioUnitHost.h"
+#include "product/Parameters.h"
 
 namespace client {
 
@@ -56,7 +57,7 @@ float meterAfter(HostUnit& unit, const Tone& tone) {
     for (UInt32 done = 0; done < kToneFrames; done += kBlock) {
         check(list.render(unit.unit(), time, 2, kBlock), "Render");
     }
-    return unit.parameter(11);
+    return unit.parameter(velmora::kMeter);
 }
 
 MeterResult playToneForMeter(HostUnit& unit, float targetDb) {

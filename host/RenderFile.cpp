@@ -10,6 +10,7 @@
 #include "host/AudioFiles.h"
 #include "host/PresetFile.h"
 #include "host/UnitChoices.h"
+#include "product/Parameters.h"
 
 namespace host {
 
@@ -148,7 +149,7 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
     writer.commit();
     char summary[64];
     std::snprintf(summary, sizeof summary, ": %lld frames at %d Hz, meter %.2f dB", done, input->sampleRate(),
-                  unit.parameter(11));
+                  unit.parameter(velmora::kMeter));
     return job.output + summary;
 }
 
