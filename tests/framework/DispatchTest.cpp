@@ -7,6 +7,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/MainQueue.h"
 #include "platform/ParameterListeners.h"
+#include "product/Parameters.h"
 #include "tests/framework/TestUnits.h"
 #include "tests/support/BundleHost.h"
 
@@ -14,7 +15,9 @@ using testing_support::HostedUnit;
 
 namespace {
 
-constexpr unsigned kDry = 2, kLevel = 6, kMeter = 11;
+using velmora::kDry;
+using velmora::kLevel;
+using velmora::kMeter;
 
 AudioComponentPlugInInterface* record(AudioUnit unit) { return reinterpret_cast<AudioComponentPlugInInterface*>(unit); }
 

@@ -8,6 +8,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 #include "platform/ParameterListeners.h"
+#include "product/Parameters.h"
 #include "tests/support/BundleHost.h"
 #include "platform/CFText.h"
 
@@ -15,7 +16,8 @@ using testing_support::HostedUnit;
 
 namespace {
 
-constexpr unsigned kDry = 2, kMeter = 11;
+using velmora::kDry;
+using velmora::kMeter;
 
 CFStringRef key(const char* k) { return CFStringCreateWithCString(nullptr, k, kCFStringEncodingUTF8); }
 

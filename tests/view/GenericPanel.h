@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "product/Parameters.h"
 #include "tests/support/BundleHost.h"
 #include "tests/support/PrivateEnvironment.h"
 #include "tests/support/UnitValues.h"
@@ -20,7 +21,8 @@ using zam::ui::CGRect;
 using zam::ui::PanelController;
 using zam::ui::X11View;
 
-enum Param : std::uint32_t { kPower = 0, kComp = 5 };
+using velmora::kComp;
+using velmora::kPower;
 
 // A panel of the product's size built from generic parts over the real unit: a POWER toggle,
 // a COMP knob, a drawer button, a preset box and a swatch whose colour shows POWER, so every

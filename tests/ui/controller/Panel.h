@@ -9,6 +9,7 @@
 
 #include "platform/AudioUnitTypes.h"
 #include "platform/ParameterListeners.h"
+#include "product/Parameters.h"
 #include "tests/support/BundleHost.h"
 #include "tests/support/UnitValues.h"
 #include "ui/Context.h"
@@ -23,21 +24,19 @@ using zam::ui::Control;
 using zam::ui::ControlKind;
 using zam::ui::PanelController;
 
-// The product's parameter ids, as the unit numbers them.
-enum Param : std::uint32_t {
-    kPower = 0,
-    kMode = 1,
-    kDry = 2,
-    kWet = 3,
-    kCartridge = 4,
-    kComp = 5,
-    kLevel = 6,
-    kLowFreq = 7,
-    kMidFreq = 8,
-    kHighFreq = 9,
-    kLevelIn = 10,
-    kMeter = 11,
-};
+// The product's parameter IDs.
+using velmora::kCartridge;
+using velmora::kComp;
+using velmora::kDry;
+using velmora::kHighFreq;
+using velmora::kLevel;
+using velmora::kLevelIn;
+using velmora::kLowFreq;
+using velmora::kMeter;
+using velmora::kMidFreq;
+using velmora::kMode;
+using velmora::kPower;
+using velmora::kWet;
 
 // The product's panel size and id; the controls are a generic panel's, built by each test.
 struct Panel {
