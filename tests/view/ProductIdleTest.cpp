@@ -4,6 +4,7 @@
 
 #include <sndfile.hh>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -100,11 +101,12 @@ TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards)
     const long before = view->drawCount();
     player.start(unit.unit());
     ASSERT_TRUE(until([&] { return unitValue(unit.unit(), velmora::kMeter) != 0.0f; }));
+    // The meter and the render count change every block; frames follow the 30 Hz poll, so ten
+    // more take at least 0.3 s (a loaded machine only makes that longer).
     const long start = view->drawCount();
-    idleForOneSecond();
-    // The meter and the render count change every block; frames follow the 30 Hz poll.
-    EXPECT_GE(view->drawCount() - start, 10);
-    EXPECT_LE(view->drawCount() - start, 32);
+    const auto startTime = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] { return view->drawCount() - start >= 10; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - startTime, std::chrono::milliseconds(280));
     player.stop();
     EXPECT_GT(view->drawCount(), before);
     // Once audio has stopped for 0.6 s the panel shows it once, then rests.
