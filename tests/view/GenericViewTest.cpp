@@ -2,6 +2,7 @@
 // discipline and lifecycle, each checked on the unit and on the screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -211,11 +212,12 @@ TEST_F(GenericViewTest, IdlePanelIsNotRepaintedButAHostChangeIs) {
     ASSERT_TRUE(until([&] { return panel.polls > 3; }));
     const long frames = view->drawCount();
     const int polls = panel.polls;
-    // One second with nothing changing: the timer keeps polling, nothing is painted.
-    until([] { return false; }, 1000);
+    // Nothing changing: the timer keeps polling at 30 Hz, nothing is painted. Twenty-five polls
+    // take 23 intervals at least, however busy the machine.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] { return panel.polls - polls >= 25; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(750));
     EXPECT_EQ(view->drawCount(), frames);
-    EXPECT_GE(panel.polls - polls, 25);
-    EXPECT_LE(panel.polls - polls, 35);
 
     setUnitValue(panel.unit, kPower, 0.0f);
     ASSERT_TRUE(until([&] { return view->drawCount() > frames; }));

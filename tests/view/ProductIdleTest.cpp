@@ -102,11 +102,11 @@ TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards)
     player.start(unit.unit());
     ASSERT_TRUE(until([&] { return unitValue(unit.unit(), velmora::kMeter) != 0.0f; }));
     // The meter and the render count change every block; frames follow the 30 Hz poll, so ten
-    // more take at least 0.3 s (a loaded machine only makes that longer).
+    // more take eight poll intervals at least (a loaded machine only makes that longer).
     const long start = view->drawCount();
     const auto startTime = std::chrono::steady_clock::now();
     ASSERT_TRUE(until([&] { return view->drawCount() - start >= 10; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - startTime, std::chrono::milliseconds(280));
+    EXPECT_GE(std::chrono::steady_clock::now() - startTime, std::chrono::milliseconds(250));
     player.stop();
     EXPECT_GT(view->drawCount(), before);
     // Once audio has stopped for 0.6 s the panel shows it once, then rests.
