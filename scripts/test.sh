@@ -13,3 +13,7 @@ ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 "$root/tests/package/package_check.sh"
 # Fuzzers, ASan+UBSan and ThreadSanitizer runs, each in its own build directory.
 "$root/scripts/sanitizers.sh"
+# The arm64 cross-build and its tests under qemu-aarch64 (scripts/cross-arm64.sh builds and
+# tests everything; here the engine, plug-in, framework, host and LV2 suites, to keep CI short).
+VELMORA_ARM64_TARGETS=${VELMORA_ARM64_TARGETS-engine_tests plugin_tests framework_tests host_tests lv2_tests} \
+  "$root/scripts/cross-arm64.sh"

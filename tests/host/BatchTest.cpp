@@ -214,8 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedBatch, testing::Values(SIGINT, SIGT
 // `script` (util-linux, in every Debian system) runs the command on a pseudo-terminal and
 // copies what it shows to its own output.
 RunResult runOnTerminal(const std::vector<std::string>& args) {
-    std::string command = "'" VELMORA_EXECUTABLE "'";
-    for (const std::string& a : args) command += " '" + a + "'";
+    std::vector<std::string> argv{VELMORA_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string command;
+    for (const std::string& a : testsupport::commandLine(argv)) command += " '" + a + "'";
     return testsupport::run({"script", "--quiet", "--return", "--command", command, "/dev/null"});
 }
 

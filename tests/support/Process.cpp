@@ -40,34 +40,6 @@ std::vector<std::string> environment(const RunOptions& options) {
     return env;
 }
 
-// In a cross build the tests run under an emulator, and so must the programs of the build they
-// start (the kernel cannot run them): those of this test's own machine go through it; the
-// host's tools run as they are.
-#ifdef VELMORA_TARGET_EMULATOR
-// The ELF machine field of a program file, or 0 for anything else (a script, a missing file).
-int elfMachine(const std::string& path) {
-    unsigned char header[20] = {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header,
-                                                                                  "\x7f"
-                                                                                  "ELF",
-                                                                                  4) != 0)
-        return 0;
-    return header[18] | header[19] << 8;
-}
-
-std::vector<std::string> commandLine(const std::vector<std::string>& argv) {
-    if (elfMachine(argv[0]) != 0 && elfMachine(argv[0]) == elfMachine("/proc/self/exe")) {
-        std::vector<std::string> emulated{VELMORA_TARGET_EMULATOR};
-        emulated.insert(emulated.end(), argv.begin(), argv.end());
-        return emulated;
-    }
-    return argv;
-}
-#else
-const std::vector<std::string>& commandLine(const std::vector<std::string>& argv) { return argv; }
-#endif
-
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
     for (std::string& s : strings) p.push_back(s.data());
@@ -75,7 +47,32 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return p;
 }
 
+#ifdef VELMORA_TARGET_EMULATOR
+// The ELF machine field of a program file, or 0 for anything else (a script, a missing file).
+int elfMachine(const std::string& path) {
+    static constexpr unsigned char kMagic[4] = {0x7f, 'E', 'L', 'F'};
+    unsigned char header[20] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, kMagic, 4) != 0) return 0;
+    return header[18] | header[19] << 8;
+}
+#endif
+
 }  // namespace
+
+// In a cross build the tests run under an emulator, and so must the programs of the build they
+// start (the kernel cannot run them): those of this test's own machine go through it; the
+// host's tools run as they are.
+std::vector<std::string> commandLine(const std::vector<std::string>& argv) {
+#ifdef VELMORA_TARGET_EMULATOR
+    if (elfMachine(argv[0]) != 0 && elfMachine(argv[0]) == elfMachine("/proc/self/exe")) {
+        std::vector<std::string> emulated{VELMORA_TARGET_EMULATOR};
+        emulated.insert(emulated.end(), argv.begin(), argv.end());
+        return emulated;
+    }
+#endif
+    return argv;
+}
 
 StartedProgram start(const std::vector<std::string>& argvIn, const RunOptions& options) {
     // Output goes to files of a folder of its own, so the test's folders stay as the program left them.

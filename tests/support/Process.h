@@ -36,6 +36,9 @@ StartedProgram start(const std::vector<std::string>& argv, const RunOptions& opt
 RunResult finish(const StartedProgram& program);
 // start() then finish().
 RunResult run(const std::vector<std::string>& argv, const RunOptions& options = {});
+// The command line start() runs for argv: in a cross build, the build's own programs go
+// through its emulator. For tests that hand a command to another program (a shell).
+std::vector<std::string> commandLine(const std::vector<std::string>& argv);
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
