@@ -12,7 +12,8 @@ namespace velmora::lanes {
 
 template <>
 struct Traits<Neon> {
-    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false;
+    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = true,
+                          separatePasses = true;
 };
 
 template <>
@@ -22,8 +23,26 @@ struct Pair<Neon> {
     Pair(float64x2_t x) : v(x) {}
     explicit Pair(double x) : v(vdupq_n_f64(x)) {}
     static Pair load(const double* p) { return vld1q_f64(p); }
+    // [lo, hi]: two values that go as InLanes.
+    static Pair of(double lo, double hi) { return float64x2_t{lo, hi}; }
     void store(double* p) const { vst1q_f64(p, v); }
 };
+
+template <int lane>
+struct InLane<Neon, lane> {
+    float64x2_t pack;
+    InLane(Pair<Neon> p) : pack(p.v) {}
+};
+
+// The registers as they are, but the compiler no longer knows their values: it cannot take a
+// multiply by lane apart into a broadcast, which it would move out of the loop into a register
+// of its own.
+[[gnu::always_inline]] inline void opaque(Pair<Neon>& p) { asm("" : "+w"(p.v)); }
+template <class... Pairs>
+[[gnu::always_inline]] inline void opaque(Pair<Neon>& first, Pairs&... rest) {
+    opaque(first);
+    opaque(rest...);
+}
 
 // Four lanes as two registers.
 template <>
@@ -97,6 +116,24 @@ VELMORA_QN_OP(withSignOf, neon::withSign)  // gives y the sign bits of x
 }
 [[gnu::always_inline]] inline QN mulSub(QN x, QN y, QN z) {
     return {neon::fms(x.a, y.a, z.a), neon::fms(x.b, y.b, z.b)};
+}
+
+// The same with one factor a lane of a register.
+template <int n>
+[[gnu::always_inline]] inline PN operator*(InLane<Neon, n> c, PN x) {
+    return vmulq_laneq_f64(x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN mulAdd(InLane<Neon, n> c, PN x, PN z) {
+    return vfmaq_laneq_f64(z.v, x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN mulAdd(PN x, InLane<Neon, n> c, PN z) {
+    return vfmaq_laneq_f64(z.v, x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN negMulAdd(InLane<Neon, n> c, PN x, PN z) {
+    return vfmsq_laneq_f64(z.v, x.v, c.pack, n);
 }
 
 [[gnu::always_inline]] inline QN abs(QN x) { return {vabsq_f64(x.a), vabsq_f64(x.b)}; }

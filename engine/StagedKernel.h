@@ -35,29 +35,38 @@ using lanes::Quad;
 // instead of two; the baseline rounds each as the scalar definition does.
 
 // Trapezoidal one-pole low-pass: v = (u − s)·g, output s + v, next state output + v.
-template <class I>
-[[gnu::always_inline]] inline Pair<I> lowPass(Pair<I> u, Pair<I>& state, Pair<I> g) {
+template <class I, class Gain>
+[[gnu::always_inline]] inline Pair<I> lowPass(Pair<I> u, Pair<I>& state, Gain g) {
     const Pair<I> d = u - state;
     const Pair<I> lp = mulAdd(d, g, state);
     state = mulAdd(d, g, lp);
     return lp;
 }
 
-// Transposed direct form II.
+// A filter coefficient as a factor: a value in both lanes, or a lane it shares with another.
 template <class I>
-[[gnu::always_inline]] inline Pair<I> run(const Biquad& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
-    using P = Pair<I>;
-    const P y = mulAdd(P(c.b0), u, s1);
-    s1 = negMulAdd(P(c.a1), y, P(c.b1) * u) + s2;
-    s2 = negMulAdd(P(c.a2), y, P(c.b2) * u);
+[[gnu::always_inline]] inline Pair<I> factor(double c) {
+    return Pair<I>(c);
+}
+template <class I, int n>
+[[gnu::always_inline]] inline lanes::InLane<I, n> factor(lanes::InLane<I, n> c) {
+    return c;
+}
+
+// Transposed direct form II; the coefficients b0, b1, b2, a1, a2 as a Biquad or as lanes.
+template <class I, class Coefficients>
+[[gnu::always_inline]] inline Pair<I> run(const Coefficients& c, Pair<I> u, Pair<I>& s1, Pair<I>& s2) {
+    const Pair<I> y = mulAdd(factor<I>(c.b0), u, s1);
+    s1 = negMulAdd(factor<I>(c.a1), y, factor<I>(c.b1) * u) + s2;
+    s2 = negMulAdd(factor<I>(c.a2), y, factor<I>(c.b2) * u);
     return y;
 }
 
-template <class I>
-[[gnu::always_inline]] inline Pair<I> run(const FirstOrder& c, Pair<I> u, Pair<I>& s) {
-    using P = Pair<I>;
-    const P y = mulAdd(P(c.b0), u, s);
-    s = negMulAdd(P(c.a1), y, P(c.b1) * u);
+// The same for a first-order section's b0, b1, a1.
+template <class I, class Coefficients>
+[[gnu::always_inline]] inline Pair<I> run(const Coefficients& c, Pair<I> u, Pair<I>& s) {
+    const Pair<I> y = mulAdd(factor<I>(c.b0), u, s);
+    s = negMulAdd(factor<I>(c.a1), y, factor<I>(c.b1) * u);
     return y;
 }
 
@@ -162,6 +171,54 @@ template <class I>
     return y;
 }
 
+// MID's coefficients where multiplies take a lane (Traits::coefficientLanes): two to a
+// register, nine registers for all five sections.
+template <class I>
+struct LaneCoefficients {
+    using P = Pair<I>;
+    using L0 = lanes::InLane<I, 0>;
+    using L1 = lanes::InLane<I, 1>;
+    struct Packs {
+        P p[9];
+    };
+    static Packs packs(const Constants& k) {
+        return {{P::of(k.subsonic2.b0, k.subsonic2.b1), P::of(k.subsonic2.b2, k.subsonic2.a1),
+                 P::of(k.subsonic2.a2, k.subsonic1.b0), P::of(k.subsonic1.b1, k.subsonic1.a1),
+                 P::of(k.topCut.b0, k.topCut.b1), P::of(k.emphasis.b0, k.emphasis.b1),
+                 P::of(k.topCut.a1, k.emphasis.a1), P::of(k.detectorHp.b0, k.detectorHp.b1),
+                 P::of(k.detectorHp.a1, 0.0)}};
+    }
+
+    struct {
+        L0 b0;
+        L1 b1;
+        L0 b2;
+        L1 a1;
+        L0 a2;
+    } subsonic2;
+    struct {
+        L1 b0;
+        L0 b1;
+        L1 a1;
+    } subsonic1;
+    struct {
+        L0 b0;
+        L1 b1;
+        L0 a1;
+    } topCut, detectorHp;
+    struct {
+        L0 b0;
+        L1 b1;
+        L1 a1;
+    } emphasis;
+    explicit LaneCoefficients(const Packs& k)
+        : subsonic2{k.p[0], k.p[0], k.p[1], k.p[1], k.p[2]},
+          subsonic1{k.p[2], k.p[3], k.p[3]},
+          topCut{k.p[4], k.p[4], k.p[6]},
+          detectorHp{k.p[7], k.p[7], k.p[8]},
+          emphasis{k.p[5], k.p[5], k.p[6]} {}
+};
+
 // The filter states of one frame's processors, both channels (or one channel twice).
 template <class I>
 struct SplitState {
@@ -174,8 +231,8 @@ struct MidState {
 };
 
 // HIGH's split of one frame u into four bands, stored as [b1 b2 b3 b4] pairs.
-template <class I>
-[[gnu::always_inline]] inline void split(Pair<I> u, SplitState<I>& s, Pair<I> lowG, Pair<I> midG, Pair<I> highG,
+template <class I, class LowG, class MidG, class HighG>
+[[gnu::always_inline]] inline void split(Pair<I> u, SplitState<I>& s, LowG lowG, MidG midG, HighG highG,
                                          double* bands) {
     using P = Pair<I>;
     const P lp1 = lowPass(u, s.low0, lowG);
@@ -202,8 +259,8 @@ template <class I>
 
 // MID's filters for one frame u: returns its output before gain reduction and sets the
 // compressor's detector signal.
-template <class I, class Coefficients>
-[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Coefficients& k, Pair<I> shelfG,
+template <class I, class Coefficients, class ShelfG>
+[[gnu::always_inline]] inline Pair<I> midFilters(Pair<I> u, MidState<I>& s, const Coefficients& k, ShelfG shelfG,
                                                  Pair<I>& detector) {
     using P = Pair<I>;
     const P a = run(k.subsonic2, u, s.sub2a, s.sub2b);
@@ -341,7 +398,51 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     }
 
     // The linear filters, frame by frame.
-    {
+    if constexpr (lanes::Traits<I>::coefficientLanes) {
+        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
+                           P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
+        MidState<I> mid{P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
+                        P::load(s.topCut), P::load(s.emphasis),     P::load(s.detectorHp)};
+        // The corners' gains two to a register as well.
+        P lowMid = P::of(v.at(f[LowCorner], 0), v.at(f[MidCorner], 0));
+        P highShelf = P::of(v.at(f[HighCorner], 0), v.at(f[ShelfCorner], 0));
+        auto packs = LaneCoefficients<I>::packs(k);
+        using L0 = lanes::InLane<I, 0>;
+        using L1 = lanes::InLane<I, 1>;
+        for (int i = 0; i < n; ++i) {
+            if constexpr (perFrame) {
+                lowMid = P::of(f[LowCorner][i], f[MidCorner][i]);
+                highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
+            }
+            // Left in their registers: broadcast ahead of the loop, the lanes would not fit.
+            opaque(packs.p[0], packs.p[1], packs.p[2], packs.p[3], packs.p[4], packs.p[5], packs.p[6], packs.p[7],
+                   packs.p[8], lowMid, highShelf);
+            const LaneCoefficients<I> coefficients(packs);
+            const P u = P::load(xin + 2 * i);
+            split(u, high, L0(lowMid), L1(lowMid), L0(highShelf), bands + 8 * i);
+            P detector;
+            midFilters(u, mid, coefficients, L1(highShelf), detector).store(mids + 2 * i);
+            detector.store(detect + 2 * i);
+        }
+        for (int i = n; i < padded; ++i) {
+            P(0.0).store(mids + 2 * i);
+            P(0.0).store(detect + 2 * i);
+            P(0.0).store(highOut + 2 * i);
+        }
+        high.low0.store(s.low[0]);
+        high.low1.store(s.low[1]);
+        high.mid0.store(s.mid[0]);
+        high.mid1.store(s.mid[1]);
+        high.high0.store(s.high[0]);
+        high.high1.store(s.high[1]);
+        mid.shelf.store(s.shelf);
+        mid.sub2a.store(s.subsonic2[0]);
+        mid.sub2b.store(s.subsonic2[1]);
+        mid.sub1.store(s.subsonic1);
+        mid.top.store(s.topCut);
+        mid.emph.store(s.emphasis);
+        mid.hp.store(s.detectorHp);
+    } else {
         SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
                            P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
         MidState<I> mid{P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
@@ -384,8 +485,46 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 
     // The reduction fractions and the compressor's gain, frame by frame, with the work that
     // needs no previous frame beside them (the detector's level, HIGH's soft limiter): it fills
-    // the time the chains wait on their own results.
-    {
+    // the time the chains wait on their own results. Where that is more than the registers hold
+    // (Traits::separatePasses), the level with the compressor, the reduction fractions and the
+    // limiter each take a pass of their own.
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        {
+            P u = P::load(s.grDb);
+            const P compAttack(k.compAttack), compRelease(k.compRelease);
+            for (int i = 0; i < n; i += 2) {
+                const Q r = detectorLevel(Q::load(detect + 2 * i));
+                u = compress(u, r.lo(), compAttack, compRelease);
+                u.store(detect + 2 * i);
+                if (i + 1 < n) {
+                    u = compress(u, r.hi(), compAttack, compRelease);
+                    u.store(detect + 2 * i + 2);
+                }
+            }
+            u.store(s.grDb);
+        }
+        {
+            // Each frame's bands give way to their values before the limiter.
+            Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
+            const Q attack12 = Q::loadUnaligned(k.envAttack[0]), attack34 = Q::loadUnaligned(k.envAttack[1]);
+            const Q release12 = Q::loadUnaligned(k.envRelease[0]), release34 = Q::loadUnaligned(k.envRelease[1]);
+            for (int i = 0; i < n; ++i) {
+                const Q drive = v.all(f[Drive], i);
+                Q y12, y34;
+                e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
+                e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
+                y12.store(bands + 8 * i);
+                y34.store(bands + 8 * i + 4);
+            }
+            e12.store(s.env[0]);
+            e34.store(s.env[1]);
+        }
+        for (int i = 0; i < n; ++i) {
+            highOutput(softLimit(Q::load(bands + 8 * i)), softLimit(Q::load(bands + 8 * i + 4)), P::load(xin + 2 * i),
+                       v.pair(f[CartMix], i), v.pair(f[MainGain], i))
+                .store(highOut + 2 * i);
+        }
+    } else {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
         // Constants live in the DSP object, which need not be aligned for quads.
         const Q attack12 = Q::loadUnaligned(k.envAttack[0]), attack34 = Q::loadUnaligned(k.envAttack[1]);
