@@ -31,7 +31,12 @@ struct InLane;
 //   valuesInMemory  the values for a whole call are read as quads from memory: no broadcast
 //                   load, and too few registers to keep them all;
 //   coefficientLanes  multiplies take one lane of a register (InLane): the filters keep their
-//                   coefficients two to a register, all of them beside the states.
+//                   coefficients two to a register, all of them beside the states;
+//   separatePasses  thirty-two registers, and a sum overwrites its addend (AArch64's FMLA): the
+//                   work after the filters goes in smaller passes whose values all stay in
+//                   registers, with no test per frame where a quad of frames is whole;
+//   seriesFromMemory  the logarithm's and exponential's series load each coefficient where its
+//                   step adds it, instead of copying it from a register that holds it.
 template <class Isa>
 struct Traits;
 

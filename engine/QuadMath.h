@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "engine/Lanes.h"
 
@@ -9,6 +12,48 @@ namespace velmora::lanes {
 template <class I>
 [[gnu::always_inline]] inline Quad<I> fromBits(std::uint64_t bits) {
     return Quad<I>(__builtin_bit_cast(double, bits));
+}
+
+// Series for the logarithm and exponential below, lowest power first.
+struct AtanhSeries {  // 2·atanh(z)/(2z) in powers of z²
+    static constexpr double c[] = {1.0, 1.0 / 3.0, 1.0 / 5.0, 1.0 / 7.0, 1.0 / 9.0, 1.0 / 11.0, 1.0 / 13.0};
+};
+struct ExpSeries {  // Taylor's
+    static constexpr double c[] = {
+        1.0,         1.0,          0.5,           1.0 / 6.0,      1.0 / 24.0,     1.0 / 120.0,
+        1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
+};
+
+// A series' coefficients four times each, a quad's worth per row.
+template <class Series>
+inline constexpr auto seriesRows = [] {
+    std::array<double, 4 * std::size(Series::c)> rows{};
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = Series::c[k / 4];
+    return rows;
+}();
+
+// Horner's rule on x, one fused step per coefficient where FMA exists. Where the steps' sums
+// overwrite their addend (Traits::seriesFromMemory), each coefficient comes fresh from its row
+// in memory: a load instead of a copy of a register that would hold it throughout.
+template <class Series, class I, std::size_t... j>
+[[gnu::always_inline]] inline Quad<I> horner(Quad<I> x, std::index_sequence<j...>) {
+    using Q = Quad<I>;
+    constexpr std::size_t top = sizeof...(j);
+    if constexpr (Traits<I>::seriesFromMemory) {
+        const double* rows = opaque(seriesRows<Series>.data());
+        Q p = Q::load(rows + 4 * top);
+        ((p = mulAdd(p, x, Q::load(rows + 4 * (top - 1 - j)))), ...);
+        return p;
+    } else {
+        Q p(Series::c[top]);
+        ((p = mulAdd(p, x, Q(Series::c[top - 1 - j]))), ...);
+        return p;
+    }
+}
+
+template <class Series, class I>
+[[gnu::always_inline]] inline Quad<I> horner(Quad<I> x) {
+    return horner<Series>(x, std::make_index_sequence<std::size(Series::c) - 1>());
 }
 
 // Natural logarithm of positive normal numbers. x = 2^e · m with m in [√½, √2); ln m = 2·atanh(z),
@@ -31,13 +76,7 @@ template <class I>
 
     const Q z = (m - Q(1.0)) / (m + Q(1.0));
     const Q z2 = z * z;
-    Q series = Q(1.0 / 13.0);
-    series = mulAdd(series, z2, Q(1.0 / 11.0));
-    series = mulAdd(series, z2, Q(1.0 / 9.0));
-    series = mulAdd(series, z2, Q(1.0 / 7.0));
-    series = mulAdd(series, z2, Q(1.0 / 5.0));
-    series = mulAdd(series, z2, Q(1.0 / 3.0));
-    series = mulAdd(series, z2, Q(1.0));
+    const Q series = horner<AtanhSeries>(z2);
     return mulAdd(e, Q(0.6931471805599453), Q(2.0) * z * series);
 }
 
@@ -67,17 +106,7 @@ template <class I>
         p = mulAdd(mulAdd(p67, r2, p45), r4, mulAdd(p23, r2, p01));
         p = mulAdd(p8t, r4 * r4, p);
     } else {
-        p = Q(1.0 / 3628800.0);
-        p = mulAdd(p, r, Q(1.0 / 362880.0));
-        p = mulAdd(p, r, Q(1.0 / 40320.0));
-        p = mulAdd(p, r, Q(1.0 / 5040.0));
-        p = mulAdd(p, r, Q(1.0 / 720.0));
-        p = mulAdd(p, r, Q(1.0 / 120.0));
-        p = mulAdd(p, r, Q(1.0 / 24.0));
-        p = mulAdd(p, r, Q(1.0 / 6.0));
-        p = mulAdd(p, r, Q(0.5));
-        p = mulAdd(p, r, Q(1.0));
-        p = mulAdd(p, r, Q(1.0));
+        p = horner<ExpSeries>(r);
     }
     // The low bits of `shifted` hold n; (n + 1023) << 52 is 2^n.
     const Q biased = addBits(shifted, fromBits<I>(1023ULL - 0x4338000000000000ULL));

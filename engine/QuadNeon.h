@@ -13,7 +13,7 @@ namespace velmora::lanes {
 template <>
 struct Traits<Neon> {
     static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = true,
-                          separatePasses = true;
+                          separatePasses = true, seriesFromMemory = true;
 };
 
 template <>
@@ -38,6 +38,11 @@ struct InLane<Neon, lane> {
 // multiply by lane apart into a broadcast, which it would move out of the loop into a register
 // of its own.
 [[gnu::always_inline]] inline void opaque(Pair<Neon>& p) { asm("" : "+w"(p.v)); }
+// An address the compiler cannot follow: what it points to is loaded where it is used, every time.
+[[gnu::always_inline]] inline const double* opaque(const double* p) {
+    asm volatile("" : "+r"(p));
+    return p;
+}
 template <class... Pairs>
 [[gnu::always_inline]] inline void opaque(Pair<Neon>& first, Pairs&... rest) {
     opaque(first);

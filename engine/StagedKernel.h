@@ -561,37 +561,83 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 
     // MID's gain, the mix, the output and the meter, four frames at a time. The meter's
     // averages as p·(1 − s) + s·x: a single fused step on their chain.
-    P power = P::load(s.power);
-    const P meterKeep(1.0 - k.meterSmooth);
-    for (int i = 0; i < padded; i += 4) {
-        Q y[2];
-        for (int j = 0; j < 2; ++j) {
-            const int at = i + 2 * j;
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        // The values read once for the whole call; the frames of whole quads with no test.
+        P power = P::load(s.power);
+        const P meterKeep(1.0 - k.meterSmooth);
+        struct Mix {
+            Q modeMix, wet, dry, level, powerMix;
+        };
+        const auto mixAt = [&](int at) __attribute__((always_inline)) {
+            return Mix{v.quad(f[ModeMix], at), v.quad(f[WetGain], at), v.quad(f[DryGain], at), v.quad(f[LevelGain], at),
+                       v.quad(f[PowerMix], at)};
+        };
+        Mix m = mixAt(0);
+        // Two frames from `at`, of which `count` are real.
+        const auto two = [&](int at, int count) __attribute__((always_inline)) {
+            if constexpr (perFrame) m = mixAt(at);
             const Q mid = Q::load(mids + 2 * at) * reductionGain(Q::load(detect + 2 * at));
             const Q h = Q::load(highOut + 2 * at);
-            const Q b = mulAdd(mid - h, v.quad(f[ModeMix], at), h);
+            const Q b = mulAdd(mid - h, m.modeMix, h);
             const Q x = Q::load(xs + 2 * at);
-            const Q mix = mulAdd(b, v.quad(f[WetGain], at), x * v.quad(f[DryGain], at));
-            y[j] = mulAdd(mulSub(mix, v.quad(f[LevelGain], at), x), v.quad(f[PowerMix], at), x);
+            const Q mix = mulAdd(b, m.wet, x * m.dry);
+            const Q y = mulAdd(mulSub(mix, m.level, x), m.powerMix, x);
             const Q u = Q::load(xin + 2 * at);
             const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
             const Q sums = inR ? squares + highs(u * u, b * b) : squares;
             const Q smoothed = Q(k.meterSmooth) * sums;
-            if (at < n) power = mulAdd(power, meterKeep, smoothed.lo());
-            if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
+            if (count > 0) power = mulAdd(power, meterKeep, smoothed.lo());
+            if (count > 1) power = mulAdd(power, meterKeep, smoothed.hi());
+            return y;
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const Q y0 = two(i, 2), y1 = two(i + 2, 2);
+            storeFloats(y0, y1, outL + i, outR ? outR + i : nullptr);
         }
-        if (i + 4 <= n) {
-            storeFloats(y[0], y[1], outL + i, outR ? outR + i : nullptr);
-        } else {
+        if (i < n) {
+            const Q y0 = two(i, n - i), y1 = two(i + 2, n - i - 2);
             float l[4], r[4];
-            storeFloats(y[0], y[1], l, r);
+            storeFloats(y0, y1, l, r);
             for (int j = 0; i + j < n; ++j) {
                 outL[i + j] = l[j];
                 if (outR) outR[i + j] = r[j];
             }
         }
+        power.store(s.power);
+    } else {
+        P power = P::load(s.power);
+        const P meterKeep(1.0 - k.meterSmooth);
+        for (int i = 0; i < padded; i += 4) {
+            Q y[2];
+            for (int j = 0; j < 2; ++j) {
+                const int at = i + 2 * j;
+                const Q mid = Q::load(mids + 2 * at) * reductionGain(Q::load(detect + 2 * at));
+                const Q h = Q::load(highOut + 2 * at);
+                const Q b = mulAdd(mid - h, v.quad(f[ModeMix], at), h);
+                const Q x = Q::load(xs + 2 * at);
+                const Q mix = mulAdd(b, v.quad(f[WetGain], at), x * v.quad(f[DryGain], at));
+                y[j] = mulAdd(mulSub(mix, v.quad(f[LevelGain], at), x), v.quad(f[PowerMix], at), x);
+                const Q u = Q::load(xin + 2 * at);
+                const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
+                const Q sums = inR ? squares + highs(u * u, b * b) : squares;
+                const Q smoothed = Q(k.meterSmooth) * sums;
+                if (at < n) power = mulAdd(power, meterKeep, smoothed.lo());
+                if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
+            }
+            if (i + 4 <= n) {
+                storeFloats(y[0], y[1], outL + i, outR ? outR + i : nullptr);
+            } else {
+                float l[4], r[4];
+                storeFloats(y[0], y[1], l, r);
+                for (int j = 0; i + j < n; ++j) {
+                    outL[i + j] = l[j];
+                    if (outR) outR[i + j] = r[j];
+                }
+            }
+        }
+        power.store(s.power);
     }
-    power.store(s.power);
 }
 
 template <class I>
