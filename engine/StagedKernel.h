@@ -415,13 +415,16 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
                 highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
             }
             // Left in their registers: broadcast ahead of the loop, the lanes would not fit.
+            opaque(lowMid, highShelf);
+            split(P::load(xin + 2 * i), high, L0(lowMid), L1(lowMid), L0(highShelf), bands + 8 * i);
+        }
+        for (int i = 0; i < n; ++i) {
+            if constexpr (perFrame) highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
             opaque(packs.p[0], packs.p[1], packs.p[2], packs.p[3], packs.p[4], packs.p[5], packs.p[6], packs.p[7],
-                   packs.p[8], lowMid, highShelf);
+                   packs.p[8], highShelf);
             const LaneCoefficients<I> coefficients(packs);
-            const P u = P::load(xin + 2 * i);
-            split(u, high, L0(lowMid), L1(lowMid), L0(highShelf), bands + 8 * i);
             P detector;
-            midFilters(u, mid, coefficients, L1(highShelf), detector).store(mids + 2 * i);
+            midFilters(P::load(xin + 2 * i), mid, coefficients, L1(highShelf), detector).store(mids + 2 * i);
             detector.store(detect + 2 * i);
         }
         for (int i = n; i < padded; ++i) {
