@@ -36,7 +36,9 @@ struct InLane;
 //                   work after the filters goes in smaller passes whose values all stay in
 //                   registers, with no test per frame where a quad of frames is whole;
 //   seriesFromMemory  the logarithm's and exponential's series load each coefficient where its
-//                   step adds it, instead of copying it from a register that holds it.
+//                   step adds it, instead of copying it from a register that holds it;
+//   integerLanes    64-bit integer lanes shift arithmetically and convert to doubles: the
+//                   logarithm takes its exponent that way.
 template <class Isa>
 struct Traits;
 

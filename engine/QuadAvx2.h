@@ -12,7 +12,7 @@ namespace velmora::lanes {
 template <>
 struct Traits<Avx2> {
     static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = false,
-                          separatePasses = false, seriesFromMemory = false;
+                          separatePasses = false, seriesFromMemory = false, integerLanes = false;
 };
 
 // Four lanes in one AVX register.

@@ -62,16 +62,25 @@ template <class Series, class I>
 template <class I>
 [[gnu::always_inline]] inline Quad<I> log(Quad<I> x) {
     using Q = Quad<I>;
-    // The biased exponent in the low mantissa bits of 2^52 gives 2^52 + e + 1023 exactly.
-    Q e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
-    Q m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
-    const Q high = greater(m, Q(1.4142135623730951));
-    if constexpr (!Traits<I>::oneStepSelect) {
-        m = m - maskBits(high, m * Q(0.5));  // m − m/2 is m/2 exactly
-        e = e + maskBits(high, Q(1.0));
+    Q e, m;
+    if constexpr (Traits<I>::integerLanes) {
+        // Less the bits of the double after √2, the borrow from the exponent field says
+        // whether m = 1.f is past √2; the exponent field is then e + 1022 or e + 1023.
+        e = shiftRightSigned<52>(subBits(x, fromBits<I>(0x3FE6A09E667F3BCEULL)));
+        m = subBits(x, shiftLeftBits<52>(e));
+        e = integersAsDoubles(e);
     } else {
-        m = select(high, m * Q(0.5), m);
-        e = e + select(high, Q(1.0), Q(0.0));
+        // The biased exponent in the low mantissa bits of 2^52 gives 2^52 + e + 1023 exactly.
+        e = orBits(shiftRightBits<52>(x), 0x4330000000000000ULL) - Q(4503599627371519.0);
+        m = orBits(andBits(x, 0x000FFFFFFFFFFFFFULL), 0x3FF0000000000000ULL);
+        const Q high = greater(m, Q(1.4142135623730951));
+        if constexpr (!Traits<I>::oneStepSelect) {
+            m = m - maskBits(high, m * Q(0.5));  // m − m/2 is m/2 exactly
+            e = e + maskBits(high, Q(1.0));
+        } else {
+            m = select(high, m * Q(0.5), m);
+            e = e + select(high, Q(1.0), Q(0.0));
+        }
     }
 
     const Q z = (m - Q(1.0)) / (m + Q(1.0));

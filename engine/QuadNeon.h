@@ -13,7 +13,7 @@ namespace velmora::lanes {
 template <>
 struct Traits<Neon> {
     static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = true,
-                          separatePasses = true, seriesFromMemory = true;
+                          separatePasses = true, seriesFromMemory = true, integerLanes = true;
 };
 
 template <>
@@ -164,6 +164,19 @@ template <int n>
 template <int n>
 [[gnu::always_inline]] inline QN shiftLeftBits(QN x) {
     return {neon::fromBits(vshlq_n_u64(neon::bits(x.a), n)), neon::fromBits(vshlq_n_u64(neon::bits(x.b), n))};
+}
+[[gnu::always_inline]] inline QN subBits(QN x, QN y) {
+    return {neon::fromBits(vsubq_u64(neon::bits(x.a), neon::bits(y.a))),
+            neon::fromBits(vsubq_u64(neon::bits(x.b), neon::bits(y.b)))};
+}
+template <int n>
+[[gnu::always_inline]] inline QN shiftRightSigned(QN x) {
+    return {vreinterpretq_f64_s64(vshrq_n_s64(vreinterpretq_s64_f64(x.a), n)),
+            vreinterpretq_f64_s64(vshrq_n_s64(vreinterpretq_s64_f64(x.b), n))};
+}
+// Each lane's bits as a signed integer, converted to the double of that value.
+[[gnu::always_inline]] inline QN integersAsDoubles(QN x) {
+    return {vcvtq_f64_s64(vreinterpretq_s64_f64(x.a)), vcvtq_f64_s64(vreinterpretq_s64_f64(x.b))};
 }
 [[gnu::always_inline]] inline QN addBits(QN x, QN y) {
     return {neon::fromBits(vaddq_u64(neon::bits(x.a), neon::bits(y.a))),
