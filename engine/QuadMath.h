@@ -32,6 +32,16 @@ inline constexpr auto seriesRows = [] {
     return rows;
 }();
 
+// The constant Value::c[0] as the addend of a fused step: from memory where the sum
+// overwrites it (Traits::seriesFromMemory), as for the series below.
+template <class Value, class I>
+[[gnu::always_inline]] inline Quad<I> addend() {
+    if constexpr (Traits<I>::seriesFromMemory)
+        return Quad<I>::load(opaque(seriesRows<Value>.data()));
+    else
+        return Quad<I>(Value::c[0]);
+}
+
 // Horner's rule on x, one fused step per coefficient where FMA exists. Where the steps' sums
 // overwrite their addend (Traits::seriesFromMemory), each coefficient comes fresh from its row
 // in memory: a load instead of a copy of a register that would hold it throughout.

@@ -82,8 +82,9 @@ namespace neon {
 [[gnu::always_inline]] inline float64x2_t fms(float64x2_t x, float64x2_t y, float64x2_t z) {
     return vnegq_f64(vfmsq_f64(z, x, y));
 }
+// x (no sign bit set) with the sign bit of s: one bit select.
 [[gnu::always_inline]] inline float64x2_t withSign(float64x2_t s, float64x2_t x) {
-    return fromBits(vorrq_u64(bits(x), vandq_u64(bits(s), vdupq_n_u64(0x8000000000000000ULL))));
+    return vbslq_f64(vdupq_n_u64(0x8000000000000000ULL), s, x);
 }
 
 }  // namespace neon
@@ -101,7 +102,7 @@ VELMORA_NEON_OP(greater, neon::gt)
 // As std::min(x, y) and std::max(x, y) for ordered values.
 VELMORA_NEON_OP(min, vminq_f64)
 VELMORA_NEON_OP(max, vmaxq_f64)
-VELMORA_QN_OP(withSignOf, neon::withSign)  // gives y the sign bits of x
+VELMORA_QN_OP(withSignOf, neon::withSign)  // y, with no sign bit set, with the sign bits of x
 #undef VELMORA_NEON_OP
 #undef VELMORA_QN_OP
 #undef VELMORA_PN_OP

@@ -113,12 +113,16 @@ template <class I>
 // Gentle ceiling above 0.1616 on the magnitude, sign kept; never reaches 0.1616 + 0.3821.
 // 0.1616 + 0.3821·w/√(1 + w²) with w = d/0.3821, d = a − 0.1616, is 0.1616 + 0.3821·d/√(0.3821² + d²):
 // one division fewer.
+struct KneeSquare {
+    static constexpr double c[] = {0.3821 * 0.3821};
+};
+
 template <class I>
 [[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> y) {
     using Q = Quad<I>;
     const Q a = abs(y);
     const Q d = a - Q(0.1616);
-    const Q limited = Q(0.1616) + Q(0.3821) * d / sqrt(mulAdd(d, d, Q(0.3821 * 0.3821)));
+    const Q limited = Q(0.1616) + Q(0.3821) * d / sqrt(mulAdd(d, d, lanes::addend<KneeSquare, I>()));
     return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
 }
 
@@ -495,15 +499,18 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         {
             P u = P::load(s.grDb);
             const P compAttack(k.compAttack), compRelease(k.compRelease);
-            for (int i = 0; i < n; i += 2) {
+            const auto two = [&](int i, bool both) __attribute__((always_inline)) {
                 const Q r = detectorLevel(Q::load(detect + 2 * i));
                 u = compress(u, r.lo(), compAttack, compRelease);
                 u.store(detect + 2 * i);
-                if (i + 1 < n) {
+                if (both) {
                     u = compress(u, r.hi(), compAttack, compRelease);
                     u.store(detect + 2 * i + 2);
                 }
-            }
+            };
+            int i = 0;
+            for (; i + 2 <= n; i += 2) two(i, true);
+            if (i < n) two(i, false);
             u.store(s.grDb);
         }
         {
@@ -511,8 +518,9 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
             const Q attack12 = Q::loadUnaligned(k.envAttack[0]), attack34 = Q::loadUnaligned(k.envAttack[1]);
             const Q release12 = Q::loadUnaligned(k.envRelease[0]), release34 = Q::loadUnaligned(k.envRelease[1]);
+            Q drive = v.all(f[Drive], 0);
             for (int i = 0; i < n; ++i) {
-                const Q drive = v.all(f[Drive], i);
+                if constexpr (perFrame) drive = v.all(f[Drive], i);
                 Q y12, y34;
                 e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
                 e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
@@ -522,9 +530,11 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             e12.store(s.env[0]);
             e34.store(s.env[1]);
         }
+        P cartMix = v.pair(f[CartMix], 0), mainGain = v.pair(f[MainGain], 0);
         for (int i = 0; i < n; ++i) {
+            if constexpr (perFrame) cartMix = v.pair(f[CartMix], i), mainGain = v.pair(f[MainGain], i);
             highOutput(softLimit(Q::load(bands + 8 * i)), softLimit(Q::load(bands + 8 * i + 4)), P::load(xin + 2 * i),
-                       v.pair(f[CartMix], i), v.pair(f[MainGain], i))
+                       cartMix, mainGain)
                 .store(highOut + 2 * i);
         }
     } else {
