@@ -383,21 +383,52 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 
     // The input as doubles, and after the input level, four frames at a time; the frames past
     // the end are zeros.
-    for (int i = 0; i < padded; i += 4) {
-        Q x[2];
-        if (i + 4 <= n) {
-            loadFrames(inL + i, inR ? inR + i : nullptr, x[0], x[1]);
-        } else {
-            float l[4] = {}, r[4] = {};
-            for (int j = 0; i + j < n; ++j) {
-                l[j] = inL[i + j];
-                r[j] = inR ? inR[i + j] : 0.0f;
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        Q inGain = v.quad(f[InGain], 0);
+        const auto four = [&](int i, const float* left, const float* right) __attribute__((always_inline)) {
+            Q x01, x23;
+            loadFrames(left, right, x01, x23);
+            x01.store(xs + 2 * i);
+            x23.store(xs + 2 * i + 4);
+            if constexpr (perFrame) inGain = v.quad(f[InGain], i);
+            (inGain * x01).store(xin + 2 * i);
+            if constexpr (perFrame) inGain = v.quad(f[InGain], i + 2);
+            (inGain * x23).store(xin + 2 * i + 4);
+        };
+        // Mono and stereo each in a loop of its own.
+        const auto all = [&](const float* right) __attribute__((always_inline)) {
+            int i = 0;
+            for (; i + 4 <= n; i += 4) four(i, inL + i, right ? right + i : nullptr);
+            if (i < n) {
+                float l[4] = {}, r[4] = {};
+                for (int j = 0; i + j < n; ++j) {
+                    l[j] = inL[i + j];
+                    r[j] = right ? right[i + j] : 0.0f;
+                }
+                four(i, l, r);
             }
-            loadFrames(l, r, x[0], x[1]);
-        }
-        for (int j = 0; j < 2; ++j) {
-            x[j].store(xs + 2 * (i + 2 * j));
-            (v.quad(f[InGain], i + 2 * j) * x[j]).store(xin + 2 * (i + 2 * j));
+        };
+        if (inR)
+            all(inR);
+        else
+            all(nullptr);
+    } else {
+        for (int i = 0; i < padded; i += 4) {
+            Q x[2];
+            if (i + 4 <= n) {
+                loadFrames(inL + i, inR ? inR + i : nullptr, x[0], x[1]);
+            } else {
+                float l[4] = {}, r[4] = {};
+                for (int j = 0; i + j < n; ++j) {
+                    l[j] = inL[i + j];
+                    r[j] = inR ? inR[i + j] : 0.0f;
+                }
+                loadFrames(l, r, x[0], x[1]);
+            }
+            for (int j = 0; j < 2; ++j) {
+                x[j].store(xs + 2 * (i + 2 * j));
+                (v.quad(f[InGain], i + 2 * j) * x[j]).store(xin + 2 * (i + 2 * j));
+            }
         }
     }
 
