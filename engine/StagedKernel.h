@@ -84,8 +84,14 @@ template <class I>
     const Q b = a + Q(1.0);
     y = (Q(1.0) - e) * bd;
     const Q over = negMulAdd(e, b, a);
-    const Q rise = min(max(a / b, e), mulAdd(attack * over, over, e));
-    return select(greater(over, Q(0.0)), rise, e * release);
+    const Q pull = mulAdd(attack * over, over, e);
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        // Fused, over has the sign of A − e·b exactly: where the select keeps rise, e < A/b,
+        // and the rounded A/b is not below e, so the max would change nothing.
+        return select(greater(over, Q(0.0)), min(a / b, pull), e * release);
+    } else {
+        return select(greater(over, Q(0.0)), min(max(a / b, e), pull), e * release);
+    }
 }
 
 // reduce() and softLimit() of the value it gives out, on the baseline: without a blend
