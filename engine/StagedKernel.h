@@ -551,21 +551,20 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             u.store(s.grDb);
         }
         {
-            // Each frame's bands give way to their values before the limiter.
-            Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
-            const Q attack12 = Q::loadUnaligned(k.envAttack[0]), attack34 = Q::loadUnaligned(k.envAttack[1]);
-            const Q release12 = Q::loadUnaligned(k.envRelease[0]), release34 = Q::loadUnaligned(k.envRelease[1]);
-            Q drive = v.all(f[Drive], 0);
-            for (int i = 0; i < n; ++i) {
-                if constexpr (perFrame) drive = v.all(f[Drive], i);
-                Q y12, y34;
-                e12 = reduce(e12, bands + 8 * i, drive, attack12, release12, y12);
-                e34 = reduce(e34, bands + 8 * i + 4, drive, attack34, release34, y34);
-                y12.store(bands + 8 * i);
-                y34.store(bands + 8 * i + 4);
+            // Each frame's bands give way to their values before the limiter; the two quads of
+            // bands in a loop each.
+            for (int half = 0; half < 2; ++half) {
+                Q e = Q::load(s.env[half]);
+                const Q attack = Q::loadUnaligned(k.envAttack[half]), release = Q::loadUnaligned(k.envRelease[half]);
+                Q drive = v.all(f[Drive], 0);
+                for (int i = 0; i < n; ++i) {
+                    if constexpr (perFrame) drive = v.all(f[Drive], i);
+                    Q y;
+                    e = reduce(e, bands + 8 * i + 4 * half, drive, attack, release, y);
+                    y.store(bands + 8 * i + 4 * half);
+                }
+                e.store(s.env[half]);
             }
-            e12.store(s.env[0]);
-            e34.store(s.env[1]);
         }
         P cartMix = v.pair(f[CartMix], 0), mainGain = v.pair(f[MainGain], 0);
         for (int i = 0; i < n; ++i) {
