@@ -40,7 +40,7 @@ struct InLane<Neon, lane> {
 [[gnu::always_inline]] inline void opaque(Pair<Neon>& p) { asm("" : "+w"(p.v)); }
 // An address the compiler cannot follow: what it points to is loaded where it is used, every time.
 [[gnu::always_inline]] inline const double* opaque(const double* p) {
-    asm volatile("" : "+r"(p));
+    asm("" : "+r"(p));
     return p;
 }
 template <class... Pairs>
