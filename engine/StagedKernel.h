@@ -614,6 +614,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         // The values read once for the whole call; the frames of whole quads with no test.
         P power = P::load(s.power);
         const P meterKeep(1.0 - k.meterSmooth);
+        const Q meterSmooth(k.meterSmooth);
         struct Mix {
             Q modeMix, wet, dry, level, powerMix;
         };
@@ -634,7 +635,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             const Q u = Q::load(xin + 2 * at);
             const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
             const Q sums = inR ? squares + highs(u * u, b * b) : squares;
-            const Q smoothed = Q(k.meterSmooth) * sums;
+            const Q smoothed = meterSmooth * sums;
             if (count > 0) power = mulAdd(power, meterKeep, smoothed.lo());
             if (count > 1) power = mulAdd(power, meterKeep, smoothed.hi());
             return y;
