@@ -295,6 +295,16 @@ template <class I>
 template <class I>
 [[gnu::always_inline]] inline Pair<I> compress(Pair<I> u, Pair<I> r, Pair<I> attackRate, Pair<I> releaseRate) {
     using P = Pair<I>;
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        // In halves, two steps fewer and the same results: with h = r/2 and d = h − u, the
+        // overshoot r − 2u is 2d exactly, rate·over is 2·(rate·d) exactly, and so the attack's
+        // fused step is u + (4·rate·d)·d; 0.5·max(0, r) is max(0, h).
+        const P h = P(0.5) * r;
+        const P d = h - u;
+        const P attack = min(h, mulAdd((P(4.0) * attackRate) * d, d, u));
+        const P t = max(P(0.0), h);
+        return select(greater(d, P(0.0)), attack, mulAdd(u - t, releaseRate, t));
+    }
     const P over = negMulAdd(P(2.0), u, r);
     const P attack = min(P(0.5) * r, mulAdd(attackRate * over, over, u));
     const P t = P(0.5) * max(P(0.0), r);
