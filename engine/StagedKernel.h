@@ -267,6 +267,17 @@ template <class I>
     return (mulAdd(c12.hi() + c12.lo(), cartMix, u) + (c34.hi() + c34.lo())) * mainGain;
 }
 
+// The same in two steps, for the two quads' loops of their own: the lower two bands mixed into
+// the input, then the upper two added.
+template <class I>
+[[gnu::always_inline]] inline Pair<I> highLow(Quad<I> c12, Pair<I> u, Pair<I> cartMix) {
+    return mulAdd(c12.hi() + c12.lo(), cartMix, u);
+}
+template <class I>
+[[gnu::always_inline]] inline Pair<I> highHigh(Pair<I> low, Quad<I> c34, Pair<I> mainGain) {
+    return (low + (c34.hi() + c34.lo())) * mainGain;
+}
+
 // MID's filters for one frame u: returns its output before gain reduction and sets the
 // compressor's detector signal.
 template <class I, class Coefficients, class ShelfG>
@@ -561,27 +572,30 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             u.store(s.grDb);
         }
         {
-            // Each frame's bands give way to their values before the limiter; the two quads of
-            // bands in a loop each.
-            for (int half = 0; half < 2; ++half) {
-                Q e = Q::load(s.env[half]);
-                const Q attack = Q::loadUnaligned(k.envAttack[half]), release = Q::loadUnaligned(k.envRelease[half]);
+            // The two quads of bands in a loop each, with the limiter: the first leaves its
+            // part of HIGH's output, which the second completes.
+            const auto half = [&]<int j>() __attribute__((always_inline)) {
+                Q e = Q::load(s.env[j]);
+                const Q attack = Q::loadUnaligned(k.envAttack[j]), release = Q::loadUnaligned(k.envRelease[j]);
                 Q drive = v.all(f[Drive], 0);
+                P cartMix = v.pair(f[CartMix], 0), mainGain = v.pair(f[MainGain], 0);
                 for (int i = 0; i < n; ++i) {
-                    if constexpr (perFrame) drive = v.all(f[Drive], i);
+                    if constexpr (perFrame) {
+                        drive = v.all(f[Drive], i);
+                        cartMix = v.pair(f[CartMix], i);
+                        mainGain = v.pair(f[MainGain], i);
+                    }
                     Q y;
-                    e = reduce(e, bands + 8 * i + 4 * half, drive, attack, release, y);
-                    y.store(bands + 8 * i + 4 * half);
+                    e = reduce(e, bands + 8 * i + 4 * j, drive, attack, release, y);
+                    if constexpr (j == 0)
+                        highLow(softLimit(y), P::load(xin + 2 * i), cartMix).store(highOut + 2 * i);
+                    else
+                        highHigh(P::load(highOut + 2 * i), softLimit(y), mainGain).store(highOut + 2 * i);
                 }
-                e.store(s.env[half]);
-            }
-        }
-        P cartMix = v.pair(f[CartMix], 0), mainGain = v.pair(f[MainGain], 0);
-        for (int i = 0; i < n; ++i) {
-            if constexpr (perFrame) cartMix = v.pair(f[CartMix], i), mainGain = v.pair(f[MainGain], i);
-            highOutput(softLimit(Q::load(bands + 8 * i)), softLimit(Q::load(bands + 8 * i + 4)), P::load(xin + 2 * i),
-                       cartMix, mainGain)
-                .store(highOut + 2 * i);
+                e.store(s.env[j]);
+            };
+            half.template operator()<0>();
+            half.template operator()<1>();
         }
     } else {
         Q e12 = Q::load(s.env[0]), e34 = Q::load(s.env[1]);
