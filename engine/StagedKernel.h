@@ -294,11 +294,12 @@ template <class I, class Coefficients, class ShelfG>
 }
 
 // The detector's level in dB above the threshold: 20·log10(|m| + 1e-12) + 24.815, the
-// logarithm as a scaled natural one.
-template <class I>
+// logarithm as a scaled natural one; halved when `half`, with the same roundings.
+template <bool half = false, class I>
 [[gnu::always_inline]] inline Quad<I> detectorLevel(Quad<I> m) {
     using Q = Quad<I>;
-    return Q(8.685889638065035) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815);
+    constexpr double scale = half ? 0.5 : 1.0;
+    return Q(8.685889638065035 * scale) * lanes::log(abs(m) + Q(1e-12)) + Q(24.815 * scale);
 }
 
 // One step of the compressor's gain reduction u (dB) from the level r: 2:1 above the
@@ -306,21 +307,23 @@ template <class I>
 template <class I>
 [[gnu::always_inline]] inline Pair<I> compress(Pair<I> u, Pair<I> r, Pair<I> attackRate, Pair<I> releaseRate) {
     using P = Pair<I>;
-    if constexpr (lanes::Traits<I>::separatePasses) {
-        // In halves, two steps fewer and the same results: with h = r/2 and d = h − u, the
-        // overshoot r − 2u is 2d exactly, rate·over is 2·(rate·d) exactly, and so the attack's
-        // fused step is u + (4·rate·d)·d; 0.5·max(0, r) is max(0, h).
-        const P h = P(0.5) * r;
-        const P d = h - u;
-        const P attack = min(h, mulAdd((P(4.0) * attackRate) * d, d, u));
-        const P t = max(P(0.0), h);
-        return select(greater(d, P(0.0)), attack, mulAdd(u - t, releaseRate, t));
-    }
     const P over = negMulAdd(P(2.0), u, r);
     const P attack = min(P(0.5) * r, mulAdd(attackRate * over, over, u));
     const P t = P(0.5) * max(P(0.0), r);
     const P release = mulAdd(u - t, releaseRate, t);
     return select(greater(over, P(0.0)), attack, release);
+}
+
+// The same step from half the level, h = r/2, with the attack rate times four: with d = h − u
+// the overshoot r − 2u is 2d exactly, rate·over is 2·(rate·d) exactly, and so the attack's fused
+// step is u + (4·rate·d)·d; 0.5·max(0, r) is max(0, h). The same results, three steps fewer.
+template <class I>
+[[gnu::always_inline]] inline Pair<I> compressHalf(Pair<I> u, Pair<I> h, Pair<I> attackRate4, Pair<I> releaseRate) {
+    using P = Pair<I>;
+    const P d = h - u;
+    const P attack = min(h, mulAdd(attackRate4 * d, d, u));
+    const P t = max(P(0.0), h);
+    return select(greater(d, P(0.0)), attack, mulAdd(u - t, releaseRate, t));
 }
 
 // The gain of a reduction of u dB.
@@ -556,13 +559,13 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     if constexpr (lanes::Traits<I>::separatePasses) {
         {
             P u = P::load(s.grDb);
-            const P compAttack(k.compAttack), compRelease(k.compRelease);
+            const P compAttack4(4.0 * k.compAttack), compRelease(k.compRelease);
             const auto two = [&](int i, bool both) __attribute__((always_inline)) {
-                const Q r = detectorLevel(Q::load(detect + 2 * i));
-                u = compress(u, r.lo(), compAttack, compRelease);
+                const Q h = detectorLevel<true>(Q::load(detect + 2 * i));
+                u = compressHalf(u, h.lo(), compAttack4, compRelease);
                 u.store(detect + 2 * i);
                 if (both) {
-                    u = compress(u, r.hi(), compAttack, compRelease);
+                    u = compressHalf(u, h.hi(), compAttack4, compRelease);
                     u.store(detect + 2 * i + 2);
                 }
             };
