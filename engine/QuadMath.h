@@ -24,6 +24,10 @@ struct ExpSeries {  // Taylor's
         1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0};
 };
 
+struct RoundingShift {  // 1.5 · 2^52: adding it rounds to an integer
+    static constexpr double c[] = {6755399441055744.0};
+};
+
 // A series' coefficients four times each, a quad's worth per row.
 template <class Series>
 inline constexpr auto seriesRows = [] {
@@ -40,6 +44,15 @@ template <class Value, class I>
         return Quad<I>::load(opaque(seriesRows<Value>.data()));
     else
         return Quad<I>(Value::c[0]);
+}
+
+// The same where `held` holds it already.
+template <class Value, class I>
+[[gnu::always_inline]] inline Quad<I> addend(Quad<I> held) {
+    if constexpr (Traits<I>::seriesFromMemory)
+        return addend<Value, I>();
+    else
+        return held;
 }
 
 // Horner's rule on x, one fused step per coefficient where FMA exists. Where the steps' sums
@@ -106,8 +119,8 @@ template <class I>
 [[gnu::always_inline]] inline Quad<I> exp(Quad<I> x) {
     using Q = Quad<I>;
     x = max(x, Q(-700.0));
-    const Q magic(6755399441055744.0);  // 1.5 · 2^52: adding it rounds to an integer
-    const Q shifted = mulAdd(x, Q(1.4426950408889634), magic);
+    const Q magic(RoundingShift::c[0]);
+    const Q shifted = mulAdd(x, Q(1.4426950408889634), addend<RoundingShift, I>(magic));
     const Q n = shifted - magic;
     const Q r = mulAdd(n, Q(-1.9082149292705877e-10), mulAdd(n, Q(-0.6931471803691238), x));
     Q p;
