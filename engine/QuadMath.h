@@ -63,8 +63,9 @@ template <class Series, class I, std::size_t... j>
     using Q = Quad<I>;
     constexpr std::size_t top = sizeof...(j);
     if constexpr (Traits<I>::seriesFromMemory) {
+        // The top coefficient only multiplies: a register holds it.
         const double* rows = opaque(seriesRows<Series>.data());
-        Q p = Q::load(rows + 4 * top);
+        Q p(Series::c[top]);
         ((p = mulAdd(p, x, Q::load(rows + 4 * (top - 1 - j)))), ...);
         return p;
     } else {
