@@ -33,8 +33,9 @@ struct InLane;
 //   coefficientLanes  multiplies take one lane of a register (InLane): the filters keep their
 //                   coefficients two to a register, all of them beside the states;
 //   separatePasses  thirty-two registers, and a sum overwrites its addend (AArch64's FMLA): the
-//                   work after the filters goes in smaller passes whose values all stay in
-//                   registers, with no test per frame where a quad of frames is whole;
+//                   kernel goes in smaller passes whose values all stay in registers, with no
+//                   test per frame where a quad of frames is whole, and takes the forms of a few
+//                   steps that need fewer instructions for the same results;
 //   seriesFromMemory  the logarithm's and exponential's series load each coefficient where its
 //                   step adds it, instead of copying it from a register that holds it;
 //   integerLanes    64-bit integer lanes shift arithmetically and convert to doubles: the

@@ -38,7 +38,8 @@ struct InLane<Neon, lane> {
 // multiply by lane apart into a broadcast, which it would move out of the loop into a register
 // of its own.
 [[gnu::always_inline]] inline void opaque(Pair<Neon>& p) { asm("" : "+w"(p.v)); }
-// An address the compiler cannot follow: what it points to is loaded where it is used, every time.
+// An address the compiler cannot follow, so it keeps no register for what is there: each use
+// loads it.
 [[gnu::always_inline]] inline const double* opaque(const double* p) {
     asm("" : "+r"(p));
     return p;

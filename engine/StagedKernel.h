@@ -12,6 +12,10 @@
 // from the previous frame. A chunk of frames goes through passes: the input, the filters, the
 // reduction recurrences with the work that fills their waits (the detector level two frames
 // per quad, the soft limiter), then the gain, mix, meter and output, two frames per quad.
+// With thirty-two registers and sums that overwrite their addend (Traits::separatePasses,
+// AArch64) the passes are smaller, so that each loop's values stay in registers: HIGH's split
+// and MID's filters each in a loop, the level with the compressor, and each quad of bands'
+// fractions with its part of the limiter.
 //
 // Each value follows the scalar definition; where they differ (fused multiply-adds where FMA
 // exists, the logarithm and exponential of QuadMath.h, the rearrangements noted below) the
@@ -86,8 +90,8 @@ template <class I>
     const Q over = negMulAdd(e, b, a);
     const Q pull = mulAdd(attack * over, over, e);
     if constexpr (lanes::Traits<I>::separatePasses) {
-        // Fused, over has the sign of A − e·b exactly: where the select keeps rise, e < A/b,
-        // and the rounded A/b is not below e, so the max would change nothing.
+        // Fused, over has the sign of A − e·b exactly: where the select keeps rise, e < A/b, and
+        // the rounded A/b is not below e, so the max would change nothing. This copy leaves it out.
         return select(greater(over, Q(0.0)), min(a / b, pull), e * release);
     } else {
         return select(greater(over, Q(0.0)), min(max(a / b, e), pull), e * release);
@@ -554,8 +558,8 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     // The reduction fractions and the compressor's gain, frame by frame, with the work that
     // needs no previous frame beside them (the detector's level, HIGH's soft limiter): it fills
     // the time the chains wait on their own results. Where that is more than the registers hold
-    // (Traits::separatePasses), the level with the compressor, the reduction fractions and the
-    // limiter each take a pass of their own.
+    // (Traits::separatePasses), the level and the compressor take a pass, and each quad of
+    // bands' fractions another, with the limiter.
     if constexpr (lanes::Traits<I>::separatePasses) {
         {
             P u = P::load(s.grDb);
