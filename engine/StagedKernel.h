@@ -79,14 +79,24 @@ template <class I, class Coefficients>
 // definition's 10.9·|band|·drive but for rounding): the fraction the band pulls towards is
 // A/(1 + A), and since 0 ≤ e ≤ 1 the overshoot 10.9·|(1 − e)·band·drive| − e is A − e·(1 + A),
 // one fused step on the chain from one frame's e to the next instead of five.
+//
+// The copy that limits in the same loop (Traits::separatePasses) gives out the magnitude
+// (1 − e)·|band·drive| instead, and in `signs` band·drive, whose sign the value has: the
+// limiter then takes no magnitude of its own.
 template <class I>
 [[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, const double* band, Quad<I> drive, Quad<I> attack,
-                                             Quad<I> release, Quad<I>& y) {
+                                             Quad<I> release, Quad<I>& y, [[maybe_unused]] Quad<I>* signs = nullptr) {
     using Q = Quad<I>;
     const Q bd = Q::load(band) * drive;
-    const Q a = Q(10.9) * abs(bd);
+    const Q m = abs(bd);
+    const Q a = Q(10.9) * m;
     const Q b = a + Q(1.0);
-    y = (Q(1.0) - e) * bd;
+    if constexpr (lanes::Traits<I>::separatePasses) {
+        y = (Q(1.0) - e) * m;
+        *signs = bd;
+    } else {
+        y = (Q(1.0) - e) * bd;
+    }
     const Q over = negMulAdd(e, b, a);
     const Q pull = mulAdd(attack * over, over, e);
     if constexpr (lanes::Traits<I>::separatePasses) {
@@ -127,13 +137,18 @@ struct KneeSquare {
     static constexpr double c[] = {0.3821 * 0.3821};
 };
 
+// Of the magnitude a = |y| and the sign of `signs`.
 template <class I>
-[[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> y) {
+[[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> a, Quad<I> signs) {
     using Q = Quad<I>;
-    const Q a = abs(y);
     const Q d = a - Q(0.1616);
     const Q limited = Q(0.1616) + Q(0.3821) * d / sqrt(mulAdd(d, d, lanes::addend<KneeSquare, I>()));
-    return withSignOf(y, select(greater(a, Q(0.1616)), limited, a));
+    return withSignOf(signs, select(greater(a, Q(0.1616)), limited, a));
+}
+
+template <class I>
+[[gnu::always_inline]] inline Quad<I> softLimit(Quad<I> y) {
+    return softLimit(abs(y), y);
 }
 
 // The baseline's filter sections. Without fused steps the transposed form's state waits on
@@ -592,12 +607,13 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
                         cartMix = v.pair(f[CartMix], i);
                         mainGain = v.pair(f[MainGain], i);
                     }
-                    Q y;
-                    e = reduce(e, bands + 8 * i + 4 * j, drive, attack, release, y);
+                    Q magnitude, signs;
+                    e = reduce(e, bands + 8 * i + 4 * j, drive, attack, release, magnitude, &signs);
+                    const Q limited = softLimit(magnitude, signs);
                     if constexpr (j == 0)
-                        highLow(softLimit(y), P::load(xin + 2 * i), cartMix).store(highOut + 2 * i);
+                        highLow(limited, P::load(xin + 2 * i), cartMix).store(highOut + 2 * i);
                     else
-                        highHigh(P::load(highOut + 2 * i), softLimit(y), mainGain).store(highOut + 2 * i);
+                        highHigh(P::load(highOut + 2 * i), limited, mainGain).store(highOut + 2 * i);
                 }
                 e.store(s.env[j]);
             };
