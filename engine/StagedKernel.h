@@ -80,10 +80,9 @@ template <class I, class Coefficients>
 // A/(1 + A), and since 0 ≤ e ≤ 1 the overshoot 10.9·|(1 − e)·band·drive| − e is A − e·(1 + A),
 // one fused step on the chain from one frame's e to the next instead of five.
 //
-// The copy that limits in the same loop (Traits::separatePasses) gives out the magnitude
-// (1 − e)·|band·drive| instead, and in `signs` band·drive, whose sign the value has: the
-// limiter then takes no magnitude of its own.
-template <class I>
+// With `magnitude`, for a limiter in the same loop, y is (1 − e)·|band·drive| instead and
+// `signs` band·drive, whose sign the value has: the limiter then takes no magnitude of its own.
+template <bool magnitude = false, class I>
 [[gnu::always_inline]] inline Quad<I> reduce(Quad<I> e, const double* band, Quad<I> drive, Quad<I> attack,
                                              Quad<I> release, Quad<I>& y, [[maybe_unused]] Quad<I>* signs = nullptr) {
     using Q = Quad<I>;
@@ -91,7 +90,7 @@ template <class I>
     const Q m = abs(bd);
     const Q a = Q(10.9) * m;
     const Q b = a + Q(1.0);
-    if constexpr (lanes::Traits<I>::separatePasses) {
+    if constexpr (magnitude) {
         y = (Q(1.0) - e) * m;
         *signs = bd;
     } else {
@@ -608,7 +607,7 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
                         mainGain = v.pair(f[MainGain], i);
                     }
                     Q magnitude, signs;
-                    e = reduce(e, bands + 8 * i + 4 * j, drive, attack, release, magnitude, &signs);
+                    e = reduce<true>(e, bands + 8 * i + 4 * j, drive, attack, release, magnitude, &signs);
                     const Q limited = softLimit(magnitude, signs);
                     if constexpr (j == 0)
                         highLow(limited, P::load(xin + 2 * i), cartMix).store(highOut + 2 * i);
