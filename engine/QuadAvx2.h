@@ -11,7 +11,8 @@ namespace velmora::lanes {
 
 template <>
 struct Traits<Avx2> {
-    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false;
+    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = false,
+                          separatePasses = false, seriesFromMemory = false, integerLanes = false;
 };
 
 // Four lanes in one AVX register.

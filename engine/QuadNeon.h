@@ -12,7 +12,8 @@ namespace velmora::lanes {
 
 template <>
 struct Traits<Neon> {
-    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false;
+    static constexpr bool fused = true, oneStepSelect = true, valuesInMemory = false, coefficientLanes = true,
+                          separatePasses = true, seriesFromMemory = true, integerLanes = true;
 };
 
 template <>
@@ -22,8 +23,32 @@ struct Pair<Neon> {
     Pair(float64x2_t x) : v(x) {}
     explicit Pair(double x) : v(vdupq_n_f64(x)) {}
     static Pair load(const double* p) { return vld1q_f64(p); }
+    // [lo, hi]: two values that go as InLanes.
+    static Pair of(double lo, double hi) { return float64x2_t{lo, hi}; }
     void store(double* p) const { vst1q_f64(p, v); }
 };
+
+template <int lane>
+struct InLane<Neon, lane> {
+    float64x2_t pack;
+    InLane(Pair<Neon> p) : pack(p.v) {}
+};
+
+// The registers as they are, but the compiler no longer knows their values: it cannot take a
+// multiply by lane apart into a broadcast, which it would move out of the loop into a register
+// of its own.
+[[gnu::always_inline]] inline void opaque(Pair<Neon>& p) { asm("" : "+w"(p.v)); }
+// An address the compiler cannot follow, so it keeps no register for what is there: each use
+// loads it.
+[[gnu::always_inline]] inline const double* opaque(const double* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+template <class... Pairs>
+[[gnu::always_inline]] inline void opaque(Pair<Neon>& first, Pairs&... rest) {
+    opaque(first);
+    opaque(rest...);
+}
 
 // Four lanes as two registers.
 template <>
@@ -58,8 +83,9 @@ namespace neon {
 [[gnu::always_inline]] inline float64x2_t fms(float64x2_t x, float64x2_t y, float64x2_t z) {
     return vnegq_f64(vfmsq_f64(z, x, y));
 }
+// x (no sign bit set) with the sign bit of s: one bit select.
 [[gnu::always_inline]] inline float64x2_t withSign(float64x2_t s, float64x2_t x) {
-    return fromBits(vorrq_u64(bits(x), vandq_u64(bits(s), vdupq_n_u64(0x8000000000000000ULL))));
+    return vbslq_f64(vdupq_n_u64(0x8000000000000000ULL), s, x);
 }
 
 }  // namespace neon
@@ -77,7 +103,7 @@ VELMORA_NEON_OP(greater, neon::gt)
 // As std::min(x, y) and std::max(x, y) for ordered values.
 VELMORA_NEON_OP(min, vminq_f64)
 VELMORA_NEON_OP(max, vmaxq_f64)
-VELMORA_QN_OP(withSignOf, neon::withSign)  // gives y the sign bits of x
+VELMORA_QN_OP(withSignOf, neon::withSign)  // y, with no sign bit set, with the sign bits of x
 #undef VELMORA_NEON_OP
 #undef VELMORA_QN_OP
 #undef VELMORA_PN_OP
@@ -97,6 +123,24 @@ VELMORA_QN_OP(withSignOf, neon::withSign)  // gives y the sign bits of x
 }
 [[gnu::always_inline]] inline QN mulSub(QN x, QN y, QN z) {
     return {neon::fms(x.a, y.a, z.a), neon::fms(x.b, y.b, z.b)};
+}
+
+// The same with one factor a lane of a register.
+template <int n>
+[[gnu::always_inline]] inline PN operator*(InLane<Neon, n> c, PN x) {
+    return vmulq_laneq_f64(x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN mulAdd(InLane<Neon, n> c, PN x, PN z) {
+    return vfmaq_laneq_f64(z.v, x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN mulAdd(PN x, InLane<Neon, n> c, PN z) {
+    return vfmaq_laneq_f64(z.v, x.v, c.pack, n);
+}
+template <int n>
+[[gnu::always_inline]] inline PN negMulAdd(InLane<Neon, n> c, PN x, PN z) {
+    return vfmsq_laneq_f64(z.v, x.v, c.pack, n);
 }
 
 [[gnu::always_inline]] inline QN abs(QN x) { return {vabsq_f64(x.a), vabsq_f64(x.b)}; }
@@ -122,6 +166,19 @@ template <int n>
 template <int n>
 [[gnu::always_inline]] inline QN shiftLeftBits(QN x) {
     return {neon::fromBits(vshlq_n_u64(neon::bits(x.a), n)), neon::fromBits(vshlq_n_u64(neon::bits(x.b), n))};
+}
+[[gnu::always_inline]] inline QN subBits(QN x, QN y) {
+    return {neon::fromBits(vsubq_u64(neon::bits(x.a), neon::bits(y.a))),
+            neon::fromBits(vsubq_u64(neon::bits(x.b), neon::bits(y.b)))};
+}
+template <int n>
+[[gnu::always_inline]] inline QN shiftRightSigned(QN x) {
+    return {vreinterpretq_f64_s64(vshrq_n_s64(vreinterpretq_s64_f64(x.a), n)),
+            vreinterpretq_f64_s64(vshrq_n_s64(vreinterpretq_s64_f64(x.b), n))};
+}
+// Each lane's bits as a signed integer, converted to the double of that value.
+[[gnu::always_inline]] inline QN integersAsDoubles(QN x) {
+    return {vcvtq_f64_s64(vreinterpretq_s64_f64(x.a)), vcvtq_f64_s64(vreinterpretq_s64_f64(x.b))};
 }
 [[gnu::always_inline]] inline QN addBits(QN x, QN y) {
     return {neon::fromBits(vaddq_u64(neon::bits(x.a), neon::bits(y.a))),

@@ -44,7 +44,8 @@ using Bits = std::uint64_t __attribute__((vector_size(16)));
 
 template <>
 struct Traits<Portable> {
-    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = false;
+    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = false, coefficientLanes = false,
+                          separatePasses = false, seriesFromMemory = false, integerLanes = false;
 };
 
 template <>

@@ -8,7 +8,8 @@ namespace velmora::lanes {
 
 template <>
 struct Traits<Sse2> {
-    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = true;
+    static constexpr bool fused = false, oneStepSelect = false, valuesInMemory = true, coefficientLanes = false,
+                          separatePasses = false, seriesFromMemory = false, integerLanes = false;
 };
 
 // The x86-64 baseline: four lanes as two SSE2 registers.
