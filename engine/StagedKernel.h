@@ -251,11 +251,40 @@ struct LaneCoefficients {
 template <class I>
 struct SplitState {
     Pair<I> low0, low1, mid0, mid1, high0, high1;
+
+    [[gnu::always_inline]] static SplitState load(const State& s) {
+        using P = Pair<I>;
+        return {P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
+                P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
+    }
+    [[gnu::always_inline]] void store(State& s) const {
+        low0.store(s.low[0]);
+        low1.store(s.low[1]);
+        mid0.store(s.mid[0]);
+        mid1.store(s.mid[1]);
+        high0.store(s.high[0]);
+        high1.store(s.high[1]);
+    }
 };
 
 template <class I>
 struct MidState {
     Pair<I> shelf, sub2a, sub2b, sub1, top, emph, hp;
+
+    [[gnu::always_inline]] static MidState load(const State& s) {
+        using P = Pair<I>;
+        return {P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
+                P::load(s.topCut), P::load(s.emphasis),     P::load(s.detectorHp)};
+    }
+    [[gnu::always_inline]] void store(State& s) const {
+        shelf.store(s.shelf);
+        sub2a.store(s.subsonic2[0]);
+        sub2b.store(s.subsonic2[1]);
+        sub1.store(s.subsonic1);
+        top.store(s.topCut);
+        emph.store(s.emphasis);
+        hp.store(s.detectorHp);
+    }
 };
 
 // HIGH's split of one frame u into four bands, stored as [b1 b2 b3 b4] pairs.
@@ -481,92 +510,59 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     }
 
     // The linear filters, frame by frame.
-    if constexpr (lanes::Traits<I>::coefficientLanes) {
-        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
-                           P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
-        MidState<I> mid{P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
-                        P::load(s.topCut), P::load(s.emphasis),     P::load(s.detectorHp)};
-        // The corners' gains two to a register as well.
-        P lowMid = P::of(v.at(f[LowCorner], 0), v.at(f[MidCorner], 0));
-        P highShelf = P::of(v.at(f[HighCorner], 0), v.at(f[ShelfCorner], 0));
-        auto packs = LaneCoefficients<I>::packs(k);
-        using L0 = lanes::InLane<I, 0>;
-        using L1 = lanes::InLane<I, 1>;
-        for (int i = 0; i < n; ++i) {
-            if constexpr (perFrame) {
-                lowMid = P::of(f[LowCorner][i], f[MidCorner][i]);
-                highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
+    {
+        SplitState<I> high = SplitState<I>::load(s);
+        MidState<I> mid = MidState<I>::load(s);
+        if constexpr (lanes::Traits<I>::coefficientLanes) {
+            // The corners' gains two to a register as well.
+            P lowMid = P::of(v.at(f[LowCorner], 0), v.at(f[MidCorner], 0));
+            P highShelf = P::of(v.at(f[HighCorner], 0), v.at(f[ShelfCorner], 0));
+            auto packs = LaneCoefficients<I>::packs(k);
+            using L0 = lanes::InLane<I, 0>;
+            using L1 = lanes::InLane<I, 1>;
+            for (int i = 0; i < n; ++i) {
+                if constexpr (perFrame) {
+                    lowMid = P::of(f[LowCorner][i], f[MidCorner][i]);
+                    highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
+                }
+                // Left in their registers: broadcast ahead of the loop, the lanes would not fit.
+                opaque(lowMid, highShelf);
+                split(P::load(xin + 2 * i), high, L0(lowMid), L1(lowMid), L0(highShelf), bands + 8 * i);
             }
-            // Left in their registers: broadcast ahead of the loop, the lanes would not fit.
-            opaque(lowMid, highShelf);
-            split(P::load(xin + 2 * i), high, L0(lowMid), L1(lowMid), L0(highShelf), bands + 8 * i);
-        }
-        for (int i = 0; i < n; ++i) {
-            if constexpr (perFrame) highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
-            opaque(packs.p[0], packs.p[1], packs.p[2], packs.p[3], packs.p[4], packs.p[5], packs.p[6], packs.p[7],
-                   packs.p[8], highShelf);
-            const LaneCoefficients<I> coefficients(packs);
-            P detector;
-            midFilters(P::load(xin + 2 * i), mid, coefficients, L1(highShelf), detector).store(mids + 2 * i);
-            detector.store(detect + 2 * i);
+            for (int i = 0; i < n; ++i) {
+                if constexpr (perFrame) highShelf = P::of(f[HighCorner][i], f[ShelfCorner][i]);
+                opaque(packs.p[0], packs.p[1], packs.p[2], packs.p[3], packs.p[4], packs.p[5], packs.p[6], packs.p[7],
+                       packs.p[8], highShelf);
+                const LaneCoefficients<I> coefficients(packs);
+                P detector;
+                midFilters(P::load(xin + 2 * i), mid, coefficients, L1(highShelf), detector).store(mids + 2 * i);
+                detector.store(detect + 2 * i);
+            }
+        } else {
+            P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
+            P highG = v.pair(f[HighCorner], 0), shelfG = v.pair(f[ShelfCorner], 0);
+            const std::conditional_t<lanes::Traits<I>::fused, const Constants&, PairCoefficients> coefficients(k);
+            for (int i = 0; i < n; ++i) {
+                if constexpr (perFrame) {
+                    lowG = P(f[LowCorner][i]);
+                    midG = P(f[MidCorner][i]);
+                    highG = P(f[HighCorner][i]);
+                    shelfG = P(f[ShelfCorner][i]);
+                }
+                const P u = P::load(xin + 2 * i);
+                split(u, high, lowG, midG, highG, bands + 8 * i);
+                P detector;
+                midFilters(u, mid, coefficients, shelfG, detector).store(mids + 2 * i);
+                detector.store(detect + 2 * i);
+            }
         }
         for (int i = n; i < padded; ++i) {
             P(0.0).store(mids + 2 * i);
             P(0.0).store(detect + 2 * i);
             P(0.0).store(highOut + 2 * i);
         }
-        high.low0.store(s.low[0]);
-        high.low1.store(s.low[1]);
-        high.mid0.store(s.mid[0]);
-        high.mid1.store(s.mid[1]);
-        high.high0.store(s.high[0]);
-        high.high1.store(s.high[1]);
-        mid.shelf.store(s.shelf);
-        mid.sub2a.store(s.subsonic2[0]);
-        mid.sub2b.store(s.subsonic2[1]);
-        mid.sub1.store(s.subsonic1);
-        mid.top.store(s.topCut);
-        mid.emph.store(s.emphasis);
-        mid.hp.store(s.detectorHp);
-    } else {
-        SplitState<I> high{P::load(s.low[0]), P::load(s.low[1]),  P::load(s.mid[0]),
-                           P::load(s.mid[1]), P::load(s.high[0]), P::load(s.high[1])};
-        MidState<I> mid{P::load(s.shelf),  P::load(s.subsonic2[0]), P::load(s.subsonic2[1]), P::load(s.subsonic1),
-                        P::load(s.topCut), P::load(s.emphasis),     P::load(s.detectorHp)};
-        P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
-        P highG = v.pair(f[HighCorner], 0), shelfG = v.pair(f[ShelfCorner], 0);
-        const std::conditional_t<lanes::Traits<I>::fused, const Constants&, PairCoefficients> coefficients(k);
-        for (int i = 0; i < n; ++i) {
-            if constexpr (perFrame) {
-                lowG = P(f[LowCorner][i]);
-                midG = P(f[MidCorner][i]);
-                highG = P(f[HighCorner][i]);
-                shelfG = P(f[ShelfCorner][i]);
-            }
-            const P u = P::load(xin + 2 * i);
-            split(u, high, lowG, midG, highG, bands + 8 * i);
-            P detector;
-            midFilters(u, mid, coefficients, shelfG, detector).store(mids + 2 * i);
-            detector.store(detect + 2 * i);
-        }
-        for (int i = n; i < padded; ++i) {
-            P(0.0).store(mids + 2 * i);
-            P(0.0).store(detect + 2 * i);
-            P(0.0).store(highOut + 2 * i);
-        }
-        high.low0.store(s.low[0]);
-        high.low1.store(s.low[1]);
-        high.mid0.store(s.mid[0]);
-        high.mid1.store(s.mid[1]);
-        high.high0.store(s.high[0]);
-        high.high1.store(s.high[1]);
-        mid.shelf.store(s.shelf);
-        mid.sub2a.store(s.subsonic2[0]);
-        mid.sub2b.store(s.subsonic2[1]);
-        mid.sub1.store(s.subsonic1);
-        mid.top.store(s.topCut);
-        mid.emph.store(s.emphasis);
-        mid.hp.store(s.detectorHp);
+        high.store(s);
+        mid.store(s);
     }
 
     // The reduction fractions and the compressor's gain, frame by frame, with the work that
