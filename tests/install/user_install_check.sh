@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-user.sh with HOME in a scratch folder: LV2 hosts find both plug-ins in ~/.lv2
 # with LV2_PATH unset, ~/.local/bin/velmora runs with the bundle there, installing again
-# replaces the install, and --remove leaves nothing of it. Run by scripts/test.sh.
+# replaces the install, a re-install that fails part way leaves the old one working, an empty
+# or relative HOME is refused, and --remove leaves nothing of it. Run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
@@ -26,6 +27,28 @@ expected=$("$build/host/velmora" --version)
 timeout 60 "$HOME/.local/bin/velmora" process --demo demo.wav --quiet
 [ -s demo.wav ] || { echo "FAIL: ~/.local/bin/velmora wrote no demo"; exit 1; }
 rm demo.wav
+
+# A HOME that is empty or relative would install into / or the working folder: refused.
+for bad in "" "relhome"; do
+  if HOME=$bad "$root/scripts/install-user.sh" >/dev/null 2>&1; then
+    echo "FAIL: HOME='$bad' was accepted"; exit 1
+  fi
+done
+[ ! -e relhome ] && [ ! -e /.lv2/velmora.lv2 ] || { echo "FAIL: an install with a bad HOME left files"; exit 1; }
+
+# A re-install that cannot finish (here the manual's folder is blocked by a file) keeps the
+# install that was there, complete, and leaves none of its own pieces behind.
+mv "$HOME/.local/share/man" "$HOME/man.saved"
+touch "$HOME/.local/share/man"
+if "$root/scripts/install-user.sh" >/dev/null 2>&1; then echo "FAIL: a blocked re-install succeeded"; exit 1; fi
+rm "$HOME/.local/share/man"
+mv "$HOME/man.saved" "$HOME/.local/share/man"
+timeout 60 "$HOME/.local/bin/velmora" process --demo demo.wav --quiet
+[ -s demo.wav ] && [ -f "$HOME/.local/share/man/man1/velmora.1.gz" ] \
+  || { echo "FAIL: a failed re-install damaged the old one"; exit 1; }
+rm demo.wav
+left=$(find "$HOME" -name '.velmora-install-*')
+[ -z "$left" ] || { echo "FAIL: a failed re-install left:"; echo "$left"; exit 1; }
 
 "$root/scripts/install-user.sh" --remove >/dev/null
 left=$(find "$HOME/.lv2" "$HOME/.local" ! -type d)
