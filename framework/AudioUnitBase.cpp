@@ -113,6 +113,11 @@ OSStatus AudioUnitBase::initialize() {
     return kAudioUnitErr_FormatNotSupported;
 }
 
+void AudioUnitBase::requestClear(PendingClear what) {
+    pendingClears.fetch_or(what);
+    if (what & kClearRunningState) clearReadings();
+}
+
 void AudioUnitBase::resetSelector() {
     // Until Initialize there is no render to race with.
     if (initialized)

@@ -56,12 +56,17 @@ class AudioUnitBase {
     virtual bool paramText(unsigned /*id*/, float /*value*/, std::string& /*out*/) const { return false; }
     virtual bool paramFromText(unsigned /*id*/, const std::string& /*text*/, float& /*out*/) const { return false; }
     virtual void contextNameChanged(const std::string& /*name*/) {}
+    // Called on the thread that asks for Reset or turns bypass off, while the running state is
+    // still the render thread's to clear: readings a host polls (a meter) read as cleared at once.
+    virtual void clearReadings() {}
 
     // Lifecycle.
     OSStatus initialize();
     void uninitialize() { initialized = false; }
     void resetSelector();
-    void requestClear(PendingClear what) { pendingClears.fetch_or(what, std::memory_order_release); }
+    void requestClear(PendingClear what);
+    // Whether a clear of the running state is still waiting for the render thread.
+    bool clearPending() const { return (pendingClears.load() & kClearRunningState) != 0; }
 
     // Parameters and announcements.
     OSStatus setParameter(unsigned id, unsigned scope, unsigned element, float value, unsigned bufferOffset);

@@ -16,11 +16,17 @@ void Velmora::reset() {
     values[velmora::kMeter].store(0.0f);
 }
 
+void Velmora::clearReadings() { values[velmora::kMeter].store(0.0f); }
+
 velmora::Params Velmora::snapshot() const {
     return velmora::paramsFrom([this](unsigned id) { return values[id].load(std::memory_order_relaxed); });
 }
 
 void Velmora::process(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     dsp.process(in, out, static_cast<int>(channels), static_cast<int>(frames), snapshot());
-    values[velmora::kMeter].store(dsp.meterReading(), std::memory_order_relaxed);
+    values[velmora::kMeter].store(dsp.meterReading());
+    // A Reset that came in while this block ran has zeroed METER already; the reading of the
+    // state it is about to clear must not outlast it. Stored first and checked after, so either
+    // this check sees the request or the requester's zero comes after this store.
+    if (clearPending()) clearReadings();
 }

@@ -10,6 +10,7 @@ class Velmora : public zam::AudioUnitBase {
 
     void prepare(double sampleRate, unsigned maxFrames, unsigned channels) override;
     void reset() override;
+    void clearReadings() override;
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
 
     // The engine's view of the parameter store at this moment.

@@ -189,3 +189,53 @@ TEST(HostedPlugin, RenderedAudioIsTheEnginesOutputForEveryPreset) {
         }
     }
 }
+
+// The render thread clears the running state after Reset or bypass off, but a host polling
+// METER in between must already read the cleared meter, not the old signal's level.
+TEST(HostedPlugin, MeterReadsZeroAtOnceAfterResetAndAfterBypassTurnsOff) {
+    struct Case {
+        const char* why;
+        void (*clear)(AudioUnit);
+    };
+    const Case cases[] = {
+        {"Reset", [](AudioUnit u) { ASSERT_EQ(AudioUnitReset(u, kAudioUnitScope_Global, 0), noErr); }},
+        {"bypass on, then off",
+         [](AudioUnit u) {
+             for (UInt32 bypass : {1u, 0u})
+                 ASSERT_EQ(AudioUnitSetProperty(u, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &bypass,
+                                                sizeof bypass),
+                           noErr);
+         }},
+    };
+    for (const Case& c : cases) {
+        HostedUnit unit;
+        const UInt32 block = 512;
+        Source source{signal(block * 8, 3), signal(block * 8, 4)};
+        AURenderCallbackStruct cb{&Source::pull, &source};
+        ASSERT_EQ(
+            AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &cb, sizeof cb),
+            noErr);
+        ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+        AudioTimeStamp ts{};
+        auto render = [&] {
+            struct {
+                UInt32 count;
+                AudioBuffer buffers[2];
+            } list{2, {{1, block * 4, nullptr}, {1, block * 4, nullptr}}};
+            AudioUnitRenderActionFlags flags = 0;
+            ASSERT_EQ(AudioUnitRender(unit, &flags, &ts, 0, block, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+            ts.mSampleTime += block;
+        };
+        auto meter = [&] {
+            AudioUnitParameterValue v = -1;
+            EXPECT_EQ(AudioUnitGetParameter(unit, kMeter, kAudioUnitScope_Global, 0, &v), noErr);
+            return v;
+        };
+        for (int b = 0; b < 4; ++b) render();
+        ASSERT_NE(meter(), 0.0f) << c.why;
+        c.clear(unit);
+        EXPECT_EQ(meter(), 0.0f) << c.why << ": before the next render";
+        render();
+        EXPECT_NE(meter(), 0.0f) << c.why << ": the next render measures again";
+    }
+}
