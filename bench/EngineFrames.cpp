@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/DSP.h"
-#include "engine/KernelSelect.h"
+#include "engine/kernel/KernelSelect.h"
 #include "engine/reference/ReferenceDSP.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // DSP::high and DSP::mid: one channel and one sample through the same per-frame steps as the
 // block kernel (baseline build), the channel in both lanes.
-#include "engine/BaselineKernel.h"
+#include "engine/kernel/BaselineKernel.h"
 #include "engine/DSP.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "engine/DSP.h"
 
-#include "engine/KernelSelect.h"
+#include "engine/kernel/KernelSelect.h"
 #include "engine/MidFilters.h"
 
 #include <algorithm>

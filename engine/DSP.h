@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineState.h"
-#include "engine/KernelTypes.h"
+#include "engine/kernel/KernelTypes.h"
 #include "engine/Params.h"
 
 namespace velmora {
@@ -9,7 +9,7 @@ namespace velmora {
 // The signal processing of one instance: input level, the HIGH and MID processors side by
 // side, MODE crossfade, dry/wet mix, output level, POWER and the meter. Double precision
 // inside; every parameter-derived quantity is smoothed per sample (8 ms one-pole). process()
-// runs a block kernel (StagedKernel.h) built for the x86-64 baseline and AVX2 + FMA, for
+// runs a block kernel (kernel/StagedKernel.h) built for the x86-64 baseline and AVX2 + FMA, for
 // AArch64's NEON, and portably for any processor.
 class DSP {
   public:

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/BaselineKernel.h"
+#include "engine/kernel/BaselineKernel.h"
 #include "engine/DSP.h"
 
 using namespace velmora;

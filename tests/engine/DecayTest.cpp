@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/DSP.h"
-#include "engine/KernelSelect.h"
+#include "engine/kernel/KernelSelect.h"
 #include "platform/FloatingPoint.h"
 
 namespace velmora {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/DSP.h"
-#include "engine/KernelSelect.h"
+#include "engine/kernel/KernelSelect.h"
 #include "engine/reference/ReferenceDSP.h"
 #include "platform/FloatingPoint.h"
 #include "plugin/Velmora.h"

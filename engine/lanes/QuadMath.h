@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Lanes.h"
+#include "engine/lanes/Lanes.h"
 
 namespace velmora::lanes {
 

@@ -1,6 +1,6 @@
 // The block kernel for AArch64: Advanced SIMD is part of every AArch64 processor.
-#include "engine/QuadNeon.h"
-#include "engine/StagedKernel.h"
+#include "engine/lanes/QuadNeon.h"
+#include "engine/kernel/StagedKernel.h"
 
 namespace velmora::kernel {
 

@@ -1,7 +1,7 @@
 // The block kernel for processors with AVX2 and FMA; built with -mavx2 -mfma and only called
 // after a run-time check (KernelSelect.cpp).
-#include "engine/QuadAvx2.h"
-#include "engine/StagedKernel.h"
+#include "engine/lanes/QuadAvx2.h"
+#include "engine/kernel/StagedKernel.h"
 
 namespace velmora::kernel {
 

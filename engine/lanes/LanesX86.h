@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "engine/Lanes.h"
+#include "engine/lanes/Lanes.h"
 
 namespace velmora::lanes {
 

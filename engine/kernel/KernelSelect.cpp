@@ -1,4 +1,4 @@
-#include "engine/KernelSelect.h"
+#include "engine/kernel/KernelSelect.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/LanesX86.h"
+#include "engine/lanes/LanesX86.h"
 
 namespace velmora::lanes {
 

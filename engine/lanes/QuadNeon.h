@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/Lanes.h"
+#include "engine/lanes/Lanes.h"
 
 namespace velmora::lanes {
 

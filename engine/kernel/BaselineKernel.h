@@ -4,23 +4,23 @@
 // NEON on AArch64, the portable ones elsewhere): for running its per-frame steps one sample at
 // a time (DSP::high, DSP::mid) and for tests. Compiled with no extra instruction set flags.
 #if defined(__x86_64__)
-#include "engine/QuadSse2.h"
+#include "engine/lanes/QuadSse2.h"
 namespace velmora::lanes {
 using Baseline = Sse2;
 }
 #elif defined(__aarch64__)
-#include "engine/QuadNeon.h"
+#include "engine/lanes/QuadNeon.h"
 namespace velmora::lanes {
 using Baseline = Neon;
 }
 #else
-#include "engine/QuadPortable.h"
+#include "engine/lanes/QuadPortable.h"
 namespace velmora::lanes {
 using Baseline = Portable;
 }
 #endif
 
-#include "engine/StagedKernel.h"
+#include "engine/kernel/StagedKernel.h"
 
 namespace velmora::kernel {
 namespace baseline = VELMORA_STAGED_NAMESPACE;

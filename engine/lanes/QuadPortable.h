@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Lanes.h"
+#include "engine/lanes/Lanes.h"
 
 namespace velmora::lanes {
 

@@ -1,7 +1,7 @@
 // The block kernel for any processor, from the compiler's generic vectors: the engine builds and
 // runs where no kernel of its own instruction set exists, and tests hold it to the oracle too.
-#include "engine/QuadPortable.h"
-#include "engine/StagedKernel.h"
+#include "engine/lanes/QuadPortable.h"
+#include "engine/kernel/StagedKernel.h"
 
 namespace velmora::kernel {
 

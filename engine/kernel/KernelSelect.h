@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/KernelTypes.h"
+#include "engine/kernel/KernelTypes.h"
 
 namespace velmora::kernel {
 

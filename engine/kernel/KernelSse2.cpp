@@ -1,6 +1,6 @@
 // The block kernel for the x86-64 baseline.
-#include "engine/QuadSse2.h"
-#include "engine/StagedKernel.h"
+#include "engine/lanes/QuadSse2.h"
+#include "engine/kernel/StagedKernel.h"
 
 namespace velmora::kernel {
 
