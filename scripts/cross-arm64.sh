@@ -50,8 +50,7 @@ configure() {
   fi
   # Benchmarks are built with everything, not with a chosen few targets.
   [ -z "$targets" ] || options+=(-DVELMORA_BENCH=OFF)
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" "${options[@]}" >/dev/null
+  (cd "$root" && cmake --preset arm64 -B "$build" "${options[@]}" >/dev/null)
 }
 
 compile() {
@@ -61,19 +60,13 @@ compile() {
     { echo "the bundle is not an arm64 library" >&2; exit 1; }
 }
 
-# Tests that cannot run under emulation: each drives an x86-64 host program (lv2apply, jalv,
-# Ardour) that would have to load the arm64 plug-in, or starts an arm64 program by itself
-# without the test support's emulator (the product view tests and the manual-page check start
-# the command line, the moved-bundle check lv2ls and lv2apply, the bundle fonts test a copy of
-# itself).
-not_emulated='^(lv2_jalv|lv2_jalv_qt|lv2_installed|lv2_bundle_alone|host_manual_page|daw_ardour|daw_ardour_gui)$|Lv2Apply\.|^ProductViewTest\.|^ProductIdleTest\.'
-not_emulated+='|^BundleResources\.RegistersTheFontsOfItsResourceFolderOnce$'
-
+# Tests that cannot run under emulation carry labels: native-host drives an x86-64 host program
+# (lv2apply, jalv, Ardour) that would have to load the arm64 plug-in, no-emulator starts an arm64
+# program by itself without the test support's emulator.
 run_tests() {
-  local skip=$not_emulated
   # A suite that was not built leaves a <target>_NOT_BUILT placeholder.
-  [ -z "$targets" ] || skip="$skip|_NOT_BUILT\$"
-  (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$skip")
+  (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 900 -LE 'native-host|no-emulator' \
+    -E '_NOT_BUILT$')
 }
 
 timed "installing" install

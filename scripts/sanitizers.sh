@@ -11,13 +11,9 @@ seconds=${VELMORA_FUZZ_SECONDS:-60}
 stages=${VELMORA_SANITIZERS:-fuzz asan tsan}
 jobs=$(nproc)
 
-# -O1 with line tables: quicker to build, and stacks still name files and lines.
+# Each stage configures its preset of CMakePresets.json.
 configure() {
-  local dir=$1 flags=$2
-  shift 2
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" "$@" >/dev/null
+  (cd "$root" && cmake --preset "$1" >/dev/null)
 }
 
 timed() {
@@ -34,10 +30,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 fuzz() {
   local dir=$root/build-fuzz
-  local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  # Instrumented shared libraries take the sanitizer runtime from the fuzzer executable, so
-  # their undefined sanitizer symbols are allowed (linked last, after the platform's own flags).
-  CC=clang CXX=clang++ configure "$dir" "$flags" -DVELMORA_FUZZ=ON -DCMAKE_CXX_STANDARD_LIBRARIES="-Wl,-z,undefs"
+  configure fuzz
   local names=(classinfo preset properties render lv2_state cli_value settings_json) failed=0 name
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   # shellcheck disable=SC2046
@@ -75,7 +68,7 @@ asan() {
   printf 'leak:%s\n' libfontconfig.so libfreetype.so libpango libcairo.so libglib libgobject libharfbuzz libX11.so \
     >"$dir/lsan.supp"
   export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-  configure "$dir" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  configure asan
   # Every test program but the realtime ones, which replace malloc and so cannot run beside ASan;
   # the tests of programs not built are left out of the run.
   local targets
@@ -83,14 +76,13 @@ asan() {
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
   # Debian's LV2 hosts (lv2apply, jalv, Ardour) are not instrumented and cannot load an instrumented
-  # plug-in; the in-process lilv tests cover the plug-in here.
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$')
+  # plug-in (label native-host); the in-process lilv tests cover the plug-in here.
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE native-host -E '_NOT_BUILT$')
 }
 
 tsan() {
   local dir=$root/build-tsan
-  configure "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
+  configure tsan
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests velmora
   "$dir/tests/stress/stress_tests"

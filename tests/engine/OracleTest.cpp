@@ -18,7 +18,7 @@
 #include "platform/FloatingPoint.h"
 #include "plugin/Velmora.h"
 #include "plugin/VelmoraTables.h"
-#include "tests/support/BundleHost.h"
+#include "tests/support/ProductDescription.h"
 
 using namespace velmora;
 

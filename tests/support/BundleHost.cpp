@@ -28,11 +28,6 @@ Bundle::~Bundle() {
     if (handle_) dlclose(handle_);
 }
 
-AudioComponentDescription productDescription() {
-    return AudioComponentDescription{velmora::kComponentType, velmora::kComponentSubType,
-                                     velmora::kComponentManufacturer, 0, 0};
-}
-
 HostedUnit::HostedUnit() : HostedUnit(productDescription()) {}
 
 HostedUnit::HostedUnit(const AudioComponentDescription& desc) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/AudioUnitTypes.h"
+#include "tests/support/ProductDescription.h"
 
 namespace testing_support {
 
@@ -40,7 +41,5 @@ class HostedUnit {
     AudioUnit unit_ = nullptr;
     OSStatus openResult_ = -1;
 };
-
-AudioComponentDescription productDescription();
 
 }  // namespace testing_support
