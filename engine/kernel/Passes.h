@@ -20,7 +20,7 @@ struct JoinedPasses {
     // The input as doubles, and after the input level, four frames at a time; the frames past the
     // end are zeros.
     [[gnu::always_inline]] static void input(const Values<I, perFrame>& v, const FrameValues& f, const float* inL,
-                                             const float* inR, int n, ChunkBuffers& c) {
+                                             const float* inR, int n, const ChunkBuffers& c) {
         using Q = Quad<I>;
         using enum Smoothed;
         const int padded = (n + 3) & ~3;
@@ -45,7 +45,7 @@ struct JoinedPasses {
 
     // HIGH's split and MID's filters in one loop.
     [[gnu::always_inline]] static void filters(const Constants& k, const Values<I, perFrame>& v, const FrameValues& f,
-                                               int n, SplitState<I>& high, MidState<I>& mid, ChunkBuffers& c) {
+                                               int n, SplitState<I>& high, MidState<I>& mid, const ChunkBuffers& c) {
         using P = Pair<I>;
         using enum Smoothed;
         P lowG = v.pair(f[LowCorner], 0), midG = v.pair(f[MidCorner], 0);
@@ -70,7 +70,7 @@ struct JoinedPasses {
     // previous frame beside them (the detector's level, HIGH's soft limiter): it fills the time the
     // chains wait on their own results.
     [[gnu::always_inline]] static void reductions(State& s, const Constants& k, const Values<I, perFrame>& v,
-                                                  const FrameValues& f, int n, ChunkBuffers& c) {
+                                                  const FrameValues& f, int n, const ChunkBuffers& c) {
         using P = Pair<I>;
         using Q = Quad<I>;
         using enum Smoothed;
@@ -112,35 +112,36 @@ struct JoinedPasses {
     // p·(1 − s) + s·x: a single fused step on their chain.
     [[gnu::always_inline]] static void output(State& s, const Constants& k, const Values<I, perFrame>& v,
                                               const FrameValues& f, const float* inR, float* outL, float* outR, int n,
-                                              ChunkBuffers& c) {
+                                              const ChunkBuffers& c) {
         using P = Pair<I>;
         using Q = Quad<I>;
         using enum Smoothed;
+
         const int padded = (n + 3) & ~3;
         P power = P::load(s.power);
         const P meterKeep(1.0 - k.meterSmooth);
+        const auto two = [&](int at) __attribute__((always_inline)) {
+            const Q mid = Q::load(c.mids + 2 * at) * reductionGain(Q::load(c.detect + 2 * at));
+            const Q h = Q::load(c.highOut + 2 * at);
+            const Q b = mulAdd(mid - h, v.quad(f[ModeMix], at), h);
+            const Q x = Q::load(c.xs + 2 * at);
+            const Q mix = mulAdd(b, v.quad(f[WetGain], at), x * v.quad(f[DryGain], at));
+            const Q y = mulAdd(mulSub(mix, v.quad(f[LevelGain], at), x), v.quad(f[PowerMix], at), x);
+            const Q u = Q::load(c.xin + 2 * at);
+            const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
+            const Q sums = inR ? squares + highs(u * u, b * b) : squares;
+            const Q smoothed = Q(k.meterSmooth) * sums;
+            if (at < n) power = mulAdd(power, meterKeep, smoothed.lo());
+            if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
+            return y;
+        };
         for (int i = 0; i < padded; i += 4) {
-            Q y[2];
-            for (int j = 0; j < 2; ++j) {
-                const int at = i + 2 * j;
-                const Q mid = Q::load(c.mids + 2 * at) * reductionGain(Q::load(c.detect + 2 * at));
-                const Q h = Q::load(c.highOut + 2 * at);
-                const Q b = mulAdd(mid - h, v.quad(f[ModeMix], at), h);
-                const Q x = Q::load(c.xs + 2 * at);
-                const Q mix = mulAdd(b, v.quad(f[WetGain], at), x * v.quad(f[DryGain], at));
-                y[j] = mulAdd(mulSub(mix, v.quad(f[LevelGain], at), x), v.quad(f[PowerMix], at), x);
-                const Q u = Q::load(c.xin + 2 * at);
-                const Q squares = lows(u * u, b * b);  // per frame [in, out], left channel
-                const Q sums = inR ? squares + highs(u * u, b * b) : squares;
-                const Q smoothed = Q(k.meterSmooth) * sums;
-                if (at < n) power = mulAdd(power, meterKeep, smoothed.lo());
-                if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
-            }
+            const Q y0 = two(i), y1 = two(i + 2);
             if (i + 4 <= n) {
-                storeFloats(y[0], y[1], outL + i, outR ? outR + i : nullptr);
+                storeFloats(y0, y1, outL + i, outR ? outR + i : nullptr);
             } else {
                 float l[4], r[4];
-                storeFloats(y[0], y[1], l, r);
+                storeFloats(y0, y1, l, r);
                 for (int j = 0; i + j < n; ++j) {
                     outL[i + j] = l[j];
                     if (outR) outR[i + j] = r[j];

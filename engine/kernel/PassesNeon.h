@@ -20,7 +20,7 @@ struct SeparatePasses {
     // The input as doubles, and after the input level, four frames at a time; the frames past the
     // end are zeros. Mono and stereo each in a loop of their own.
     [[gnu::always_inline]] static void input(const Values<I, perFrame>& v, const FrameValues& f, const float* inL,
-                                             const float* inR, int n, ChunkBuffers& c) {
+                                             const float* inR, int n, const ChunkBuffers& c) {
         using Q = Quad<I>;
         using enum Smoothed;
         Q inGain = v.quad(f[InGain], 0);
@@ -54,7 +54,7 @@ struct SeparatePasses {
 
     // HIGH's split in one loop, MID's filters in another.
     [[gnu::always_inline]] static void filters(const Constants& k, const Values<I, perFrame>& v, const FrameValues& f,
-                                               int n, SplitState<I>& high, MidState<I>& mid, ChunkBuffers& c) {
+                                               int n, SplitState<I>& high, MidState<I>& mid, const ChunkBuffers& c) {
         static_assert(lanes::Traits<I>::coefficientLanes);
         using P = Pair<I>;
         using enum Smoothed;
@@ -88,7 +88,7 @@ struct SeparatePasses {
     // loop each, with the limiter: the first leaves its part of HIGH's output, which the second
     // completes.
     [[gnu::always_inline]] static void reductions(State& s, const Constants& k, const Values<I, perFrame>& v,
-                                                  const FrameValues& f, int n, ChunkBuffers& c) {
+                                                  const FrameValues& f, int n, const ChunkBuffers& c) {
         using P = Pair<I>;
         using Q = Quad<I>;
         using enum Smoothed;
@@ -141,7 +141,7 @@ struct SeparatePasses {
     // p·(1 − s) + s·x: a single fused step on their chain.
     [[gnu::always_inline]] static void output(State& s, const Constants& k, const Values<I, perFrame>& v,
                                               const FrameValues& f, const float* inR, float* outL, float* outR, int n,
-                                              ChunkBuffers& c) {
+                                              const ChunkBuffers& c) {
         using P = Pair<I>;
         using Q = Quad<I>;
         using enum Smoothed;

@@ -52,7 +52,13 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     const Values<I, perFrame> v{f, n};
     const int padded = (n + 3) & ~3;
 
-    ChunkBuffers c;
+    alignas(32) double xs[2 * kChunk];
+    alignas(32) double xin[2 * kChunk];
+    alignas(32) double bands[8 * kChunk];
+    alignas(32) double mids[2 * kChunk];
+    alignas(32) double detect[2 * kChunk];
+    alignas(32) double highOut[2 * kChunk];
+    ChunkBuffers c{xs, xin, bands, mids, detect, highOut};
 
     Passes::input(v, f, inL, inR, n, c);
     {
