@@ -21,6 +21,8 @@
 #include <thread>
 #include <utility>
 
+#include "host/ExitOnSignal.h"
+
 namespace host {
 
 namespace {
@@ -34,14 +36,15 @@ struct Finished {
     std::string error;
 };
 
-// SIGINT and SIGTERM, kept from every thread of the run and read through a descriptor by the
-// main thread, which then stops the workers: no thread ends mid-write. A signal the process was
-// started ignoring (a shell's background job) stays ignored.
+// The stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...), kept from every thread of the run and
+// read through a descriptor by the main thread, which then stops the workers: no thread ends
+// mid-write. A signal the process was started ignoring (nohup, a shell's background job) stays
+// ignored.
 class HeldSignals {
   public:
     HeldSignals() {
         sigemptyset(&set_);
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : stopSignals()) {
             struct sigaction current {};
             sigaction(signal, nullptr, &current);
             if (current.sa_handler != SIG_IGN) sigaddset(&set_, signal);

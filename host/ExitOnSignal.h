@@ -1,9 +1,18 @@
 #pragma once
 
+#include <vector>
+
 namespace host {
 
-// Makes SIGINT and SIGTERM remove the temporary files of unfinished outputs and end the program
-// with 128 + the signal's number, as a shell reports it. Earlier outputs stay as they were.
+// The signals that ask a program to end, as opposed to those of a fault: SIGHUP (its terminal
+// closed), SIGINT, SIGQUIT, SIGTERM, the timers', the user signals and the real-time ones.
+const std::vector<int>& stopSignals();
+
+// Makes every signal that would end the program remove the temporary files of unfinished
+// outputs first. A stop signal ends it with 128 + the signal's number, as a shell reports it; a
+// fault (SIGSEGV, SIGABRT, ...) still ends it as that signal. SIGPIPE and SIGXFSZ are ignored,
+// so that a closed pipe or a file-size limit comes back as a failed write. Earlier outputs stay
+// as they were. A signal the program was started ignoring (nohup, a background job) stays so.
 // For the command-line program only: a plug-in never takes over its host's signals.
 void exitCleanlyOnSignals();
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/AbandonedFiles.h"
 #include "platform/PendingFiles.h"
 
 namespace zam::platform {
@@ -150,7 +152,9 @@ bool AtomicFile::open(const std::string& path) {
     // The kernel applies the umask to a new file's 0666; a replaced file's mode is set below, so
     // its temporary starts private rather than looser than the file it replaces.
     const mode_t createMode = exists ? 0600 : 0666;
-    const std::string stem = "." + targetName_.substr(0, kLongestStem) + ".";
+    // What an earlier writer killed outright left here goes before this file is added.
+    removeAbandonedFiles(folder_);
+    const std::string stem = temporaryStem(targetName_.substr(0, kLongestStem));
     {
         const SignalsHeld held;
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -165,6 +169,9 @@ bool AtomicFile::open(const std::string& path) {
         slot_ = addPendingFile(folder_, tempName_.c_str());
     }
     if (slot_ < 0) return fail("too many files are being written at once");
+    // Held until the file is renamed or removed: while it is, no other process takes the file
+    // for abandoned. A file system without locks leaves the name's process number to tell.
+    static_cast<void>(::flock(fd_, LOCK_EX | LOCK_NB));
 
     if (exists) {
         // Keeping the owner takes privilege and an ordinary user may still keep the group; where
@@ -193,15 +200,31 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 bool AtomicFile::commit() {
     if (fd_ < 0) return fail("cannot be written (the file is not open)");
     if (::fsync(fd_) != 0) return failWithErrno("cannot be written");
+    // A second descriptor keeps the lock over the rename, while the first one's close is checked.
+    const int lock = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return failWithErrno("cannot be written");
+    const bool closed = ::close(fd) == 0;
+    const auto dropLock = [lock] {
+        if (lock >= 0) ::close(lock);
+    };
+    if (!closed) {
+        dropLock();
+        return failWithErrno("cannot be written");
+    }
     // The target may have been replaced while the file was written.
     struct stat st {};
-    if (::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+    if (::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        dropLock();
         return fail(std::string("not a regular file (it is ") + kindOf(st.st_mode) + ")");
-    if (::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
+    }
+    if (::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) {
+        const int error = errno;
+        dropLock();
+        errno = error;
         return failWithErrno("cannot move the finished file into place");
+    }
+    dropLock();
     dropPendingFile(slot_);
     slot_ = -1;
     tempName_.clear();
