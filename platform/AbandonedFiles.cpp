@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <utility>
+#include <tuple>
 
 namespace zam::platform {
 
@@ -58,15 +58,19 @@ void removeIfAbandoned(int folderFd, const char* name) {
 
 std::string temporaryStem(const std::string& name) { return "." + name + kMark + std::to_string(::getpid()) + "-"; }
 
-void removeAbandonedFiles(int folderFd) {
+void removeAbandonedFilesOnce(int folderFd, const std::string& folderPath) {
     static std::mutex mutex;
-    static std::set<std::pair<dev_t, ino_t>> looked;
+    static std::set<std::tuple<dev_t, ino_t, std::string>> looked;
     struct stat folder {};
     if (::fstat(folderFd, &folder) != 0) return;
     {
         const std::lock_guard lock(mutex);
-        if (!looked.emplace(folder.st_dev, folder.st_ino).second) return;
+        if (!looked.emplace(folder.st_dev, folder.st_ino, folderPath).second) return;
     }
+    removeAbandonedFiles(folderFd);
+}
+
+void removeAbandonedFiles(int folderFd) {
     const int listing = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;  // a folder one may write in but not list
     DIR* dir = ::fdopendir(listing);

@@ -13,8 +13,13 @@ namespace zam::platform {
 std::string temporaryStem(const std::string& name);
 
 // Removes from the folder open as `folderFd` every temporary file whose writer is gone: its
-// process no longer runs and it holds no lock. Only the first call for a folder in a process
-// looks; files of live writers, of other users' unreadable files, and every other file stay.
+// process no longer runs and no one holds a lock on the file. Files of live writers, files this
+// process may not open, and every other file stay.
 void removeAbandonedFiles(int folderFd);
+
+// removeAbandonedFiles() for the first file this process writes into a folder (known by its
+// identity and the path it was opened by, as a folder made anew may reuse an inode), and nothing
+// for the others: a batch of many files lists its folder once.
+void removeAbandonedFilesOnce(int folderFd, const std::string& folderPath);
 
 }  // namespace zam::platform

@@ -153,7 +153,7 @@ bool AtomicFile::open(const std::string& path) {
     // its temporary starts private rather than looser than the file it replaces.
     const mode_t createMode = exists ? 0600 : 0666;
     // What an earlier writer killed outright left here goes before this file is added.
-    removeAbandonedFiles(folder_);
+    removeAbandonedFilesOnce(folder_, folderOf(target));
     const std::string stem = temporaryStem(targetName_.substr(0, kLongestStem));
     {
         const SignalsHeld held;
