@@ -23,10 +23,10 @@ void removeTempFilesAndCrash(int signal) {
     raise(signal);
 }
 
-bool ignored(int signal) {
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    return previous.sa_handler == SIG_IGN;
+bool hasItsDefaultAction(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
 }
 
 }  // namespace
@@ -41,21 +41,35 @@ const std::vector<int>& stopSignals() {
     return signals;
 }
 
+std::vector<int> handledStopSignals() {
+    std::vector<int> handled;
+    for (const int signal : stopSignals()) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if ((current.sa_flags & SA_SIGINFO) == 0 &&
+            (current.sa_handler == SIG_DFL || current.sa_handler == removeTempFilesAndExit))
+            handled.push_back(signal);
+    }
+    return handled;
+}
+
 void exitCleanlyOnSignals() {
     for (const int signal : stopSignals()) {
-        if (ignored(signal)) continue;
+        if (!hasItsDefaultAction(signal)) continue;
         struct sigaction action {};
         action.sa_handler = removeTempFilesAndExit;
         sigfillset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS}) {
+        if (!hasItsDefaultAction(signal)) continue;
         struct sigaction action {};
         action.sa_handler = removeTempFilesAndCrash;
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         sigaction(signal, &action, nullptr);
     }
     for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        if (!hasItsDefaultAction(signal)) continue;
         struct sigaction action {};
         action.sa_handler = SIG_IGN;
         sigaction(signal, &action, nullptr);

@@ -106,8 +106,8 @@ TEST_P(FileSizeLimit, FailsLeavingTheOldFileAndNoTemporary) {
     expectCleanFailure(r, output, before, dir.entries(), "File too large");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, FileSizeLimit, testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kCuts)),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Outputs, FileSizeLimit,
+                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kCuts)), [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 

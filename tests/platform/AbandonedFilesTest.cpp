@@ -35,17 +35,13 @@ struct Leftover {
 };
 
 const Leftover kLeftovers[] = {
-    {".out.wav.zam-PID-Ab3dE9", false, false, true},
-    {".a.b.zam-c.zam-PID-000000", false, false, true},
-    {".out.wav.zam-PID-Ab3dE9", true, false, false},   // its writer still runs
-    {".out.wav.zam-PID-Ab3dE9", false, true, false},   // a writer of another PID namespace
-    {".out.wav.zam-PID-Ab3dE", false, false, false},   // not the pattern: another program's
-    {".out.wav.zam-PID-Ab3dE9x", false, false, false},
-    {".out.wav.zam-PID-Ab3d_9", false, false, false},
-    {".out.wav.zam--PID-Ab3dE9", false, false, false},
-    {"out.wav.zam-PID-Ab3dE9", false, false, false},
-    {".zam-PID-Ab3dE9", false, false, false},
-    {".out.wav.Ab3dE9", false, false, false},
+    {".out.wav.zam-PID-Ab3dE9", false, false, true},   {".a.b.zam-c.zam-PID-000000", false, false, true},
+    {".out.wav.zam-PID-Ab3dE9", true, false, false},  // its writer still runs
+    {".out.wav.zam-PID-Ab3dE9", false, true, false},  // a writer of another PID namespace
+    {".out.wav.zam-PID-Ab3dE", false, false, false},  // not the pattern: another program's
+    {".out.wav.zam-PID-Ab3dE9x", false, false, false}, {".out.wav.zam-PID-Ab3d_9", false, false, false},
+    {".out.wav.zam--PID-Ab3dE9", false, false, false}, {"out.wav.zam-PID-Ab3dE9", false, false, false},
+    {".zam-PID-Ab3dE9", false, false, false},          {".out.wav.Ab3dE9", false, false, false},
 };
 
 class AbandonedFiles : public testing::TestWithParam<Leftover> {};
@@ -71,9 +67,8 @@ TEST_P(AbandonedFiles, GoOnlyWhenTheirWriterIsGone) {
     EXPECT_TRUE(fs::exists(dir / "kept.wav"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AbandonedFiles, testing::ValuesIn(kLeftovers), [](const auto& info) {
-    return "Case" + std::to_string(info.index);
-});
+INSTANTIATE_TEST_SUITE_P(Names, AbandonedFiles, testing::ValuesIn(kLeftovers),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(AbandonedFiles, AFolderOfThemHoldsNoMoreAfterTheFirstWriteIntoIt) {
     TempDir dir;
