@@ -98,10 +98,11 @@ TEST_P(FileSizeLimit, FailsLeavingTheOldFileAndNoTemporary) {
     writeBytes(output, kOld);
     const std::vector<std::string> before = dir.entries();
 
-    std::vector<std::string> args{"prlimit", "--fsize=" + std::to_string(cut.limit(size)), VELMORA_EXECUTABLE};
-    const std::vector<std::string> command = argsFor(writer, input, output);
-    args.insert(args.end(), command.begin(), command.end());
-    const RunResult r = testsupport::run(testsupport::commandLine(args));
+    std::vector<std::string> velmora{VELMORA_EXECUTABLE};
+    for (const std::string& a : argsFor(writer, input, output)) velmora.push_back(a);
+    std::vector<std::string> args{"prlimit", "--fsize=" + std::to_string(cut.limit(size))};
+    for (const std::string& a : testsupport::commandLine(velmora)) args.push_back(a);
+    const RunResult r = testsupport::run(args);
 
     expectCleanFailure(r, output, before, dir.entries(), "File too large");
 }
