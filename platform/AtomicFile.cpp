@@ -78,6 +78,22 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
+// A descriptor that holds the temporary file's lock (AbandonedFiles.h) until it goes out of scope.
+class LockHolder {
+  public:
+    explicit LockHolder(int fd) : fd_(fd) {}
+    ~LockHolder() {
+        const int error = errno;  // a failure being reported keeps its reason
+        if (fd_ >= 0) ::close(fd_);
+        errno = error;
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::string& path) : path_(path) {
@@ -201,30 +217,16 @@ bool AtomicFile::commit() {
     if (fd_ < 0) return fail("cannot be written (the file is not open)");
     if (::fsync(fd_) != 0) return failWithErrno("cannot be written");
     // A second descriptor keeps the lock over the rename, while the first one's close is checked.
-    const int lock = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    const LockHolder lock(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
     const int fd = fd_;
     fd_ = -1;
-    const bool closed = ::close(fd) == 0;
-    const auto dropLock = [lock] {
-        if (lock >= 0) ::close(lock);
-    };
-    if (!closed) {
-        dropLock();
-        return failWithErrno("cannot be written");
-    }
+    if (::close(fd) != 0) return failWithErrno("cannot be written");
     // The target may have been replaced while the file was written.
     struct stat st {};
-    if (::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-        dropLock();
+    if (::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         return fail(std::string("not a regular file (it is ") + kindOf(st.st_mode) + ")");
-    }
-    if (::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) {
-        const int error = errno;
-        dropLock();
-        errno = error;
+    if (::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
         return failWithErrno("cannot move the finished file into place");
-    }
-    dropLock();
     dropPendingFile(slot_);
     slot_ = -1;
     tempName_.clear();

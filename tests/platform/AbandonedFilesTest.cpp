@@ -84,3 +84,24 @@ TEST(AbandonedFiles, ATemporaryNameCarriesTheWritersNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbandonedFiles, AWriterHoldsALockOnItsTemporaryFileUntilItIsDone) {
+    TempDir dir;
+    zam::platform::AtomicFile file(dir / "out.txt");
+    ASSERT_TRUE(file.ok()) << file.error();
+    std::string temporary;
+    for (const std::string& name : dir.entries())
+        if (name != "out.txt") temporary = name;
+    const int other = ::open((dir / temporary).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0) << temporary;
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ASSERT_TRUE(file.write("done")) << file.error();
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // the committed file is free
+    ::close(other);
+}
+
+}  // namespace
