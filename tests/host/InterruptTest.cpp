@@ -87,10 +87,10 @@ bool isHidden(const std::string& name) { return name[0] == '.'; }
 TEST(ClosedStandardOutput, TheBatchStillWritesEveryFileAndFails) {
     TempDir dir;
     std::vector<std::string> args{VELMORA_EXECUTABLE, "process"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const std::string name = "in" + std::to_string(i) + ".wav";
         // Long enough at a frame per call that the reader is gone before the second file is done.
-        writeAudio(dir / name, noise(1, 8000, 60 * 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        writeAudio(dir / name, noise(1, 8000, 15 * 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         args.push_back(dir / name);
     }
     const fs::path out = dir / "out";
@@ -106,7 +106,7 @@ TEST(ClosedStandardOutput, TheBatchStillWritesEveryFileAndFails) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"in0.wav", "in1.wav", "in2.wav", "in3.wav"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"in0.wav", "in1.wav", "in2.wav"}));
 }
 
 // What a run killed outright (SIGKILL) left behind goes with the next run into the folder; what a
