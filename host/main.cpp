@@ -128,7 +128,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything is written, so that no signal ends the program with a temporary file left.
+    // Before anything is opened or written: no output takes a standard descriptor's place, and
+    // no signal ends the program with a temporary file left.
+    host::reserveStandardDescriptors();
     host::exitCleanlyOnSignals();
     host::bufferStandardOutput();
     return host::checkStandardOutput(run(argc, argv));

@@ -295,3 +295,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Started without a standard output (`>&-`), the batch prints into no file of its own: every
+// output is what a run with one writes, and the summaries it could not print make it fail; with
+// --quiet there are none, and it succeeds.
+TEST(Batch, WithoutAStandardOutputWritesEveryFileWholeAndFailsForItsSummaries) {
+    TempDir dir;
+    std::vector<std::string> args{VELMORA_EXECUTABLE, "process"};
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        writeAudio(dir / name, noise(2, 8000, 8000, kWav16));
+        args.push_back(dir / name);
+    }
+    std::vector<std::string> reference = args;
+    reference.push_back("--out-dir");
+    reference.push_back(dir / "reference");
+    ASSERT_EQ(testsupport::run(testsupport::commandLine(reference)).exitCode, 0);
+    const auto closedRun = [&](const std::string& out, bool quiet) {
+        std::string command = "exec";
+        for (const std::string& a : testsupport::commandLine(args)) command += " '" + a + "'";
+        command += " --out-dir '" + (dir / out).string() + "' -j 3" + (quiet ? " --quiet" : "") + " >&-";
+        return testsupport::run({"bash", "-c", command});
+    };
+
+    const RunResult r = closedRun("out", false);
+    const RunResult quiet = closedRun("quiet", true);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "cannot write to standard output (Bad file descriptor)")) << r.err;
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    for (const char* out : {"out", "quiet"}) {
+        ASSERT_EQ(names(dir / out), names(dir / "reference")) << out;
+        for (const std::string& name : names(dir / out))
+            EXPECT_EQ(readBytes(dir / out / name), readBytes(dir / "reference" / name)) << out << "/" << name;
+    }
+}
+
+}  // namespace
+}  // namespace hosttest
