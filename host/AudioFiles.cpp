@@ -1,10 +1,14 @@
 #include "host/AudioFiles.h"
 
-#include <algorithm>
-#include <cctype>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <vector>
+
+#include "host/OutputFormat.h"
 
 namespace host {
 
@@ -26,68 +30,91 @@ AudioReader::AudioReader(const std::string& path) {
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate)
     : path_(path), out_(path) {
     if (!out_.ok()) throw std::runtime_error(out_.error());
-    SF_INFO check{0, sampleRate, channels, format, 0, 0};
-    if (!sf_format_check(&check))
-        throw std::runtime_error(path + ": that output format cannot hold " + std::to_string(channels) +
-                                 " channels at " + std::to_string(sampleRate) + " Hz");
-    file_ = SndfileHandle(out_.fd(), false, SFM_WRITE, format, channels, sampleRate);
-    if (!file_ || file_.error() != SF_ERR_NO_ERROR)
-        throw std::runtime_error(path + ": " + (file_ ? file_.strError() : "cannot open for writing"));
+    if (const std::string why = cannotHold(format, channels, sampleRate); !why.empty())
+        throw std::runtime_error(path + ": " + why);
+    SF_VIRTUAL_IO io{&AtomicAudioWriter::fileLength, &AtomicAudioWriter::seek, &AtomicAudioWriter::read,
+                     &AtomicAudioWriter::write, &AtomicAudioWriter::tell};
+    SF_INFO info{0, sampleRate, channels, format, 0, 0};
+    file_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
+    if (!file_) fail("cannot be opened for writing");
     // Floats beyond full scale are clipped rather than wrapped in integer formats.
-    file_.command(SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+AtomicAudioWriter::~AtomicAudioWriter() {
+    // Uncommitted: the encoder is closed before out_ removes its temporary file.
+    if (file_) sf_close(file_);
+}
+
+void AtomicAudioWriter::fail(const std::string& what) {
+    std::string reason = firstError_ ? std::strerror(firstError_) : file_ ? sf_strerror(file_) : sf_strerror(nullptr);
+    throw std::runtime_error(path_ + ": " + what + " (" + reason + ")");
 }
 
 void AtomicAudioWriter::write(const float* interleaved, sf_count_t frames) {
-    if (file_.writef(interleaved, frames) != frames)
-        throw std::runtime_error(path_ + ": write failed: " + file_.strError());
+    if (sf_writef_float(file_, interleaved, frames) != frames || firstError_) fail("cannot be written");
 }
 
 void AtomicAudioWriter::commit() {
-    file_ = SndfileHandle();  // finalises the header; the descriptor stays open for the commit
+    // Closing flushes the encoder and rewrites the header; libsndfile does not always report a
+    // failure there, so the callbacks' own record decides.
+    SNDFILE* file = file_;
+    file_ = nullptr;
+    if (sf_close(file) != 0 || firstError_) fail("cannot be written");
     if (!out_.commit()) throw std::runtime_error(out_.error());
 }
 
-int chooseOutputFormat(const std::string& path, const std::optional<std::string>& container,
-                       const std::optional<std::string>& sampleKind, int fallback) {
-    std::string kind = container.value_or("");
-    if (kind.empty()) {
-        kind = fs::path(path).extension().string();
-        if (!kind.empty()) kind.erase(0, 1);
+sf_count_t AtomicAudioWriter::fileLength(void* self) {
+    auto* w = static_cast<AtomicAudioWriter*>(self);
+    struct stat st {};
+    if (::fstat(w->out_.fd(), &st) != 0) {
+        if (!w->firstError_) w->firstError_ = errno;
+        return -1;
     }
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+    return st.st_size;
+}
 
-    int major = fallback & SF_FORMAT_TYPEMASK;
-    if (kind == "wav")
-        major = SF_FORMAT_WAV;
-    else if (kind == "aif" || kind == "aiff")
-        major = SF_FORMAT_AIFF;
-    else if (kind == "flac")
-        major = SF_FORMAT_FLAC;
-    else if (container)
-        throw std::runtime_error("unknown output format \"" + *container + "\" (wav, aiff, flac)");
+sf_count_t AtomicAudioWriter::seek(sf_count_t offset, int whence, void* self) {
+    auto* w = static_cast<AtomicAudioWriter*>(self);
+    const off_t at = ::lseek(w->out_.fd(), offset, whence);
+    if (at < 0 && !w->firstError_) w->firstError_ = errno;
+    return at;
+}
 
-    int subtype = fallback & SF_FORMAT_SUBMASK;
-    if (sampleKind) {
-        if (*sampleKind == "16")
-            subtype = SF_FORMAT_PCM_16;
-        else if (*sampleKind == "24")
-            subtype = SF_FORMAT_PCM_24;
-        else if (*sampleKind == "32")
-            subtype = SF_FORMAT_PCM_32;
-        else if (*sampleKind == "float")
-            subtype = SF_FORMAT_FLOAT;
-        else
-            throw std::runtime_error("unknown sample kind \"" + *sampleKind + "\" (16, 24, 32, float)");
+sf_count_t AtomicAudioWriter::read(void* data, sf_count_t bytes, void* self) {
+    auto* w = static_cast<AtomicAudioWriter*>(self);
+    sf_count_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::read(w->out_.fd(), static_cast<char*>(data) + done, static_cast<size_t>(bytes - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && !w->firstError_) w->firstError_ = errno;
+        if (n <= 0) break;
+        done += n;
     }
-    // FLAC holds integers of up to 24 bits only.
-    if (major == SF_FORMAT_FLAC && subtype != SF_FORMAT_PCM_16 && subtype != SF_FORMAT_PCM_24 &&
-        subtype != SF_FORMAT_PCM_S8) {
-        if (sampleKind) throw std::runtime_error("FLAC holds 16 or 24-bit samples");
-        subtype = SF_FORMAT_PCM_24;
+    return done;
+}
+
+sf_count_t AtomicAudioWriter::write(const void* data, sf_count_t bytes, void* self) {
+    auto* w = static_cast<AtomicAudioWriter*>(self);
+    sf_count_t done = 0;
+    while (done < bytes) {
+        const ssize_t n =
+            ::write(w->out_.fd(), static_cast<const char*>(data) + done, static_cast<size_t>(bytes - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!w->firstError_) w->firstError_ = n < 0 ? errno : EIO;
+            break;
+        }
+        done += n;
     }
-    if (major != SF_FORMAT_FLAC && (subtype == 0 || subtype == SF_FORMAT_VORBIS || subtype == SF_FORMAT_OPUS))
-        subtype = SF_FORMAT_PCM_24;
-    return major | subtype;
+    return done;
+}
+
+sf_count_t AtomicAudioWriter::tell(void* self) {
+    auto* w = static_cast<AtomicAudioWriter*>(self);
+    const off_t at = ::lseek(w->out_.fd(), 0, SEEK_CUR);
+    if (at < 0 && !w->firstError_) w->firstError_ = errno;
+    return at;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -2,7 +2,6 @@
 
 #include <sndfile.hh>
 
-#include <optional>
 #include <string>
 
 #include "platform/AtomicFile.h"
@@ -24,10 +23,14 @@ class AudioReader {
 };
 
 // Writes into a temporary file beside the destination and renames it into place on commit,
-// so a failed or interrupted run never leaves a partial file under the final name.
+// so a failed or interrupted run never leaves a partial file under the final name. Every byte
+// libsndfile writes, the encoder's last flush and the header's rewrite included, goes through
+// this writer and is checked: a file that could not be written whole is never committed.
 class AtomicAudioWriter {
   public:
+    // `format` comes from OutputFormat.h; throws std::runtime_error naming the path.
     AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate);
+    ~AtomicAudioWriter();
     AtomicAudioWriter(const AtomicAudioWriter&) = delete;
     AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
 
@@ -35,16 +38,18 @@ class AtomicAudioWriter {
     void commit();
 
   private:
+    static sf_count_t fileLength(void* self);
+    static sf_count_t seek(sf_count_t offset, int whence, void* self);
+    static sf_count_t read(void* data, sf_count_t bytes, void* self);
+    static sf_count_t write(const void* data, sf_count_t bytes, void* self);
+    static sf_count_t tell(void* self);
+    [[noreturn]] void fail(const std::string& what);
+
     std::string path_;
     zam::platform::AtomicFile out_;
-    SndfileHandle file_;  // declared after out_, so it is closed before an uncommitted file goes
+    int firstError_ = 0;  // errno of the first failed call on the file, 0 while none failed
+    SNDFILE* file_ = nullptr;
 };
-
-// The libsndfile format for a container name ("wav", "aiff", "flac") and sample kind ("16",
-// "24", "32", "float"), or for the destination's extension when no container is named.
-// Unnamed parts follow `fallback` (the input's format) where the container allows it.
-int chooseOutputFormat(const std::string& path, const std::optional<std::string>& container,
-                       const std::optional<std::string>& sampleKind, int fallback);
 
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);

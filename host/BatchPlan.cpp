@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "host/AudioFiles.h"
+#include "host/OutputFormat.h"
+#include "platform/AtomicFile.h"
 
 namespace host {
 
@@ -36,26 +38,52 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
     return std::make_pair(st.st_dev, st.st_ino);
 }
 
+// The folder with its links resolved as far as it exists, and the name in it.
+std::string resolvedFolderAndName(const fs::path& path) {
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    return ((ec ? folder.lexically_normal() : resolved) / path.filename()).string();
+}
+
 }  // namespace
 
+std::string landingPath(const std::string& path) {
+    // A link's target is itself relative to the link's folder, which is resolved first.
+    const zam::platform::LinkTarget target = zam::platform::followLinks(resolvedFolderAndName(path));
+    // A chain that cannot be followed is reported by the write; here it stands for itself.
+    return resolvedFolderAndName(target.error.empty() ? target.path : path);
+}
+
 std::vector<RenderJob> planBatch(const std::vector<std::string>& inputs, const std::string& outDir,
-                                 const std::optional<std::string>& container) {
+                                 const std::optional<std::string>& container,
+                                 const std::optional<std::string>& sampleKind) {
     std::vector<RenderJob> jobs;
-    std::map<std::string, std::string> inputByOutput;
+    std::map<std::string, std::pair<std::string, std::string>> inputAndOutputByLanding;
     std::map<std::pair<dev_t, ino_t>, std::string> inputByIdentity;
     for (const std::string& input : inputs)
         if (const auto id = fileIdentity(input)) inputByIdentity.emplace(*id, input);
 
     std::string problems;
+    std::set<std::string> formatProblems;  // one --format or --bits mistake is named once
     for (const std::string& input : inputs) {
         if (fs::path(input).filename().empty()) {
             problems += "\n  " + input + " names a folder, not a file";
             continue;
         }
         const std::string output = (fs::path(outDir) / outputName(input, container)).string();
-        const auto [earlier, added] = inputByOutput.emplace(output, input);
+        try {
+            chooseOutput(output, container, sampleKind);
+        } catch (const std::runtime_error& e) {
+            if (formatProblems.insert(e.what()).second) problems += "\n  " + std::string(e.what());
+            continue;
+        }
+        const std::string landing = landingPath(output);
+        const auto [earlier, added] = inputAndOutputByLanding.emplace(landing, std::make_pair(input, output));
         if (!added) {
-            problems += "\n  " + earlier->second + " and " + input + " would both be written to " + output;
+            problems += "\n  " + earlier->second.first + " and " + input + " would both be written to " + landing;
+            for (const std::string& linked : {earlier->second.second, output})
+                if (landingPath(linked) != resolvedFolderAndName(linked)) problems += " (" + linked + " links there)";
             continue;
         }
         const auto id = fileIdentity(output);

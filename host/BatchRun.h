@@ -23,13 +23,13 @@ struct BatchDisplay {
 struct BatchOutcome {
     std::vector<std::string> failedInputs;  // in the order the jobs were given
     size_t written = 0;
-    int signal = 0;  // SIGINT or SIGTERM when that stopped the run, else 0
+    int signal = 0;  // the stop signal (ExitOnSignal.h) that stopped the run, else 0
 };
 
 // Runs the jobs on `threads` worker threads, each job through `render`. Failures are printed as
-// they happen ("velmora: ..." on stderr) and the other jobs go on. SIGINT and SIGTERM stop the
-// run: renders under way end at their next block and leave no output and no temporary file,
-// outputs already written stay, and jobs not started are not started.
+// they happen ("velmora: ..." on stderr) and the other jobs go on. A stop signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, ...) stops the run: renders under way end at their next block and leave no
+// output and no temporary file, outputs already written stay, and jobs not started are not started.
 BatchOutcome runBatch(const std::vector<RenderJob>& jobs, unsigned threads, const BatchDisplay& display,
                       const RenderOne& render);
 

@@ -9,6 +9,7 @@
 #include "host/BatchPlan.h"
 #include "host/BatchRun.h"
 #include "host/BundleSearch.h"
+#include "host/OutputFormat.h"
 #include "host/RenderFile.h"
 #include "platform/PendingFiles.h"
 
@@ -43,6 +44,7 @@ int runSingle(const ProcessOptions& o) {
     }
     if (!o.demo && sameFile(job.input, job.output))
         throw std::runtime_error("the output would overwrite the input; name another file");
+    chooseOutput(job.output, o.container, o.sampleKind);
 
     bool longRender = false;
     if (!o.demo) {
@@ -64,7 +66,7 @@ int runSingle(const ProcessOptions& o) {
 int runMany(const ProcessOptions& o) {
     if (o.demo) throw std::runtime_error("--demo writes one file; name it instead of --out-dir");
     if (o.files.empty()) throw std::runtime_error("name the input files to write into " + *o.outDir);
-    std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container);
+    std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container, o.sampleKind);
 
     const client::Bundle bundle = openBundle(o.bundlePath);
     checkUnitChoices(bundle, o);

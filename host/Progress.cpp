@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/StandardOutput.h"
+
 namespace host {
 
 FileProgress::FileProgress(ProgressTally& tally, long long expectedFrames) : tally_(tally), counted_(expectedFrames) {
@@ -71,7 +73,10 @@ void ProgressLine::draw(long long done, long long total, const std::string& coun
 void ProgressLine::print(std::FILE* stream, const std::string& line) {
     clear();
     std::fprintf(stream, "%s\n", line.c_str());
-    std::fflush(stream);
+    if (stream == stdout)
+        flushStandardOutput();
+    else
+        std::fflush(stream);
 }
 
 void ProgressLine::clear() {

@@ -8,6 +8,7 @@
 #include "client/HostUnit.h"
 #include "client/UnitBuffers.h"
 #include "host/AudioFiles.h"
+#include "host/OutputFormat.h"
 #include "host/PresetFile.h"
 #include "host/UnitChoices.h"
 #include "product/Parameters.h"
@@ -126,7 +127,7 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
     if (o.bypass) unit.setBypass(true);
     unit.initialize();
 
-    const int format = chooseOutputFormat(job.output, o.container, o.sampleKind, input->format());
+    const int format = outputFormat(chooseOutput(job.output, o.container, o.sampleKind), input->format());
     AtomicAudioWriter writer(job.output, format, channels, input->sampleRate());
 
     std::vector<float> interleaved(size_t{o.block} * channels);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "host/BundleSearch.h"
+#include "host/StandardOutput.h"
 #include "host/ValidateSupport.h"
 
 namespace host {
@@ -31,7 +32,7 @@ int runValidate(const std::optional<std::string>& bundlePath) {
             std::printf("FAIL  %s: %s\n", c.name.c_str(), e.what());
             ++failed;
         }
-        std::fflush(stdout);
+        flushStandardOutput();
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

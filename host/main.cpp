@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "host/EditorCommand.h"
 #include "host/ExitOnSignal.h"
@@ -11,10 +12,13 @@
 #include "host/PresetCommand.h"
 #include "host/ProcessCommand.h"
 #include "host/SnapshotCommand.h"
+#include "host/StandardOutput.h"
 #include "host/ValidateCommand.h"
 #include "version/Version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App app{"velmora: runs the Velmora plug-in bundle from the command line"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("velmora ") + velmora::version::kText);
@@ -26,16 +30,16 @@ int main(int argc, char** argv) {
     host::ProcessOptions process;
     CLI::App* processCmd = app.add_subcommand("process", "render an audio file (or the demo) through the plug-in");
     processCmd->add_option("files", process.files,
-                           "IN OUT: a WAV, AIFF or FLAC file (mono or stereo) and where to write the result; "
-                           "with --out-dir, every file named is an input");
+                           "IN OUT: an audio file (mono or stereo) and where to write the result, in the format "
+                           "its extension names; with --out-dir, every file named is an input");
     processCmd->add_flag("--demo", process.demo, "process the built-in demo signal instead of a file");
     processCmd->add_option("--preset", process.preset, "factory preset by name or number");
     processCmd->add_option("--set", process.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
     processCmd->add_option("--state", process.stateFile, "an .aupreset file to restore first");
     processCmd->add_option("--block", process.block, "frames per render call")->capture_default_str();
     processCmd->add_flag("--bypass", process.bypass, "render with the unit bypassed");
-    processCmd->add_option("--format", process.container, "output container: wav, aiff or flac");
-    processCmd->add_option("--bits", process.sampleKind, "output samples: 16, 24, 32 or float");
+    processCmd->add_option("--format", process.container, "output format: wav, aif, aiff, flac, ogg, opus or mp3");
+    processCmd->add_option("--bits", process.sampleKind, "output samples of WAV, AIFF or FLAC: 16, 24, 32 or float");
     processCmd->add_option("--out-dir", process.outDir,
                            "write each input into this folder under its own name (created when missing)");
     processCmd->add_option("-j,--jobs", process.jobs, "files rendered at once with --out-dir (default: one per core)");
@@ -80,8 +84,15 @@ int main(int argc, char** argv) {
     editorCmd->add_option("--play", editor.play, "render this file through the unit in real time, looped");
     editorCmd->add_option("--block", editor.block, "frames per render call")->capture_default_str();
 
-    CLI11_PARSE(app, argc, argv);
-    host::exitCleanlyOnSignals();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version go through stdio like every other report, so that a failed write is caught.
+        std::ostringstream out;
+        const int status = app.exit(e, out);
+        std::fputs(out.str().c_str(), stdout);
+        return status;
+    }
 
     try {
         if (processCmd->parsed()) {
@@ -112,4 +123,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything is opened or written: no output takes a standard descriptor's place, and
+    // no signal ends the program with a temporary file left.
+    host::reserveStandardDescriptors();
+    host::exitCleanlyOnSignals();
+    host::bufferStandardOutput();
+    return host::checkStandardOutput(run(argc, argv));
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/AbandonedFiles.h"
 #include "platform/PendingFiles.h"
 
 namespace zam::platform {
@@ -74,6 +76,22 @@ class SignalsHeld {
 
   private:
     sigset_t previous_;
+};
+
+// A descriptor that holds the temporary file's lock (AbandonedFiles.h) until it goes out of scope.
+class LockHolder {
+  public:
+    explicit LockHolder(int fd) : fd_(fd) {}
+    ~LockHolder() {
+        const int error = errno;  // a failure being reported keeps its reason
+        if (fd_ >= 0) ::close(fd_);
+        errno = error;
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+  private:
+    int fd_;
 };
 
 }  // namespace
@@ -150,7 +168,9 @@ bool AtomicFile::open(const std::string& path) {
     // The kernel applies the umask to a new file's 0666; a replaced file's mode is set below, so
     // its temporary starts private rather than looser than the file it replaces.
     const mode_t createMode = exists ? 0600 : 0666;
-    const std::string stem = "." + targetName_.substr(0, kLongestStem) + ".";
+    // What an earlier writer killed outright left here goes before this file is added.
+    removeAbandonedFilesOnce(folder_, folderOf(target));
+    const std::string stem = temporaryStem(targetName_.substr(0, kLongestStem));
     {
         const SignalsHeld held;
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -165,6 +185,9 @@ bool AtomicFile::open(const std::string& path) {
         slot_ = addPendingFile(folder_, tempName_.c_str());
     }
     if (slot_ < 0) return fail("too many files are being written at once");
+    // Held until the file is renamed or removed: while it is, no other process takes the file
+    // for abandoned. A file system without locks leaves the name's process number to tell.
+    static_cast<void>(::flock(fd_, LOCK_EX | LOCK_NB));
 
     if (exists) {
         // Keeping the owner takes privilege and an ordinary user may still keep the group; where
@@ -193,6 +216,8 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 bool AtomicFile::commit() {
     if (fd_ < 0) return fail("cannot be written (the file is not open)");
     if (::fsync(fd_) != 0) return failWithErrno("cannot be written");
+    // A second descriptor keeps the lock over the rename, while the first one's close is checked.
+    const LockHolder lock(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return failWithErrno("cannot be written");

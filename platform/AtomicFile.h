@@ -9,10 +9,11 @@ namespace zam::platform {
 
 // A whole-file write that either replaces its target completely or leaves it as it was.
 //
-// The bytes go into a hidden temporary file in the target's folder, which commit() syncs and
-// renames over the target. A symbolic link is written through: its final target is replaced and
-// the link stays. A target that exists but is not a regular file (FIFO, device, socket, folder)
-// is refused without being opened. A new file gets the mode the umask gives; a replaced file
+// The bytes go into a hidden temporary file in the target's folder (".NAME.zam-PID-XXXXXX",
+// locked while it is written; see AbandonedFiles.h), which commit() syncs and renames over the
+// target. The first write into a folder removes what writers killed outright left there. A symbolic link is written
+// through: its final target is replaced and the link stays. A target that exists but is not a regular file (FIFO,
+// device, socket, folder) is refused without being opened. A new file gets the mode the umask gives; a replaced file
 // keeps its mode (and its owner where permitted). The temporary file is removed on any failure,
 // when the object goes uncommitted, and by removePendingFiles() (see PendingFiles.h).
 //

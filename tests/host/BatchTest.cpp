@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -127,6 +128,37 @@ const RefusedBatch kRefusedBatches[] = {
      },
      {"@a.wav", "@sub/a.wav", "--out-dir", "@out"},
      "would both be written to"},
+    {"OutputLinkLeadsToAnotherOutput",
+     [](const TempDir& d) {
+         fs::create_directory(d / "out");
+         fs::create_symlink("b.wav", d / "out" / "a.wav");
+     },
+     {"@a.wav", "@b.wav", "--out-dir", "@out"},
+     "would both be written to"},
+    {"OutputLinkThroughALinkedFolder",
+     [](const TempDir& d) {
+         fs::create_directory(d / "out");
+         fs::create_directory_symlink("out", d / "alias");
+         fs::create_symlink(d / "alias" / "b.flac", d / "out" / "a.flac");
+     },
+     {"@a.wav", "@b.wav", "--out-dir", "@out", "--format", "flac"},
+     "would both be written to"},
+    {"UnwritableExtensionKept",
+     [](const TempDir& d) { writeAudio(d / "c.caf", noise(1, 8000, 50, SF_FORMAT_CAF | SF_FORMAT_PCM_16)); },
+     {"@a.wav", "@c.caf", "--out-dir", "@out"},
+     "does not write .caf files"},
+    {"FormatAndBitsThatCannotBeWritten",
+     [](const TempDir&) {},
+     {"@a.wav", "@b.wav", "--out-dir", "@out", "--format", "flac", "--bits", "32"},
+     "FLAC cannot hold --bits 32"},
+    {"BitsOfACompressedFormat",
+     [](const TempDir&) {},
+     {"@a.wav", "@b.wav", "--out-dir", "@out", "--format", "mp3", "--bits", "16"},
+     "MP3 has no sample size"},
+    {"UnknownFormat",
+     [](const TempDir&) {},
+     {"@a.wav", "--out-dir", "@out", "--format", "m4a"},
+     "unknown output format"},
     {"DemoWithOutDir", [](const TempDir&) {}, {"--demo", "--out-dir", "@out"}, "--demo writes one file"},
     {"NoThreads", [](const TempDir&) {}, {"@a.wav", "--out-dir", "@out", "-j", "0"}, "-j takes 1 or more"},
     {"UnknownPreset",
@@ -208,8 +240,8 @@ TEST_P(InterruptedBatch, KeepsTheFinishedOutputsAndLeavesNoPartialOrTemporaryFil
     EXPECT_EQ(readAudio(out / "short2.wav").frames(), 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedBatch, testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "Sigint" : "Sigterm"); });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedBatch, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR2),
+                         [](const auto& info) { return std::string("Sig") + sigabbrev_np(info.param); });
 
 // `script` (util-linux, in every Debian system) runs the command on a pseudo-terminal and
 // copies what it shows to its own output.
@@ -260,6 +292,46 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{"ShortSingleOnTerminal", true, {"@b.wav", "@b-out.wav"}, ""},
                     BarCase{"LongSingleToFiles", false, {"@a.wav", "@a-out.wav"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Started without a standard output (`>&-`), the batch prints into no file of its own: every
+// output is what a run with one writes, and the summaries it could not print make it fail; with
+// --quiet there are none, and it succeeds.
+TEST(Batch, WithoutAStandardOutputWritesEveryFileWholeAndFailsForItsSummaries) {
+    TempDir dir;
+    std::vector<std::string> args{VELMORA_EXECUTABLE, "process"};
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+        writeAudio(dir / name, noise(2, 8000, 8000, kWav16));
+        args.push_back(dir / name);
+    }
+    std::vector<std::string> reference = args;
+    reference.push_back("--out-dir");
+    reference.push_back(dir / "reference");
+    ASSERT_EQ(testsupport::run(testsupport::commandLine(reference)).exitCode, 0);
+    const auto closedRun = [&](const std::string& out, bool quiet) {
+        std::string command = "exec";
+        for (const std::string& a : testsupport::commandLine(args)) command += " '" + a + "'";
+        command += " --out-dir '" + (dir / out).string() + "' -j 3" + (quiet ? " --quiet" : "") + " >&-";
+        return testsupport::run({"bash", "-c", command});
+    };
+
+    const RunResult r = closedRun("out", false);
+    const RunResult quiet = closedRun("quiet", true);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "cannot write to standard output (Bad file descriptor)")) << r.err;
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    for (const char* out : {"out", "quiet"}) {
+        ASSERT_EQ(names(dir / out), names(dir / "reference")) << out;
+        for (const std::string& name : names(dir / out))
+            EXPECT_EQ(readBytes(dir / out / name), readBytes(dir / "reference" / name)) << out << "/" << name;
+    }
+}
 
 }  // namespace
 }  // namespace hosttest

@@ -78,3 +78,47 @@ TEST(Validate, PassesOnTheBuiltBundle) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Every command that prints, with its report going to a device that is always full.
+struct PrintingCommand {
+    const char* name;
+    std::vector<std::string> args;  // "@" prefixes a name inside the test folder
+};
+
+const PrintingCommand kPrintingCommands[] = {
+    {"Info", {"info"}},
+    {"InfoJson", {"info", "--json"}},
+    {"Validate", {"validate"}},
+    {"PresetSave", {"preset", "save", "@saved.aupreset"}},
+    {"PresetShow", {"preset", "show", "@mine.aupreset"}},
+    {"Process", {"process", "--demo", "@out.wav"}},
+    {"SnapshotMeter", {"snapshot", "@panel.png", "--meter", "-6"}},
+    {"Help", {"--help"}},
+    {"Version", {"--version"}},
+};
+
+class FullStandardOutput : public testing::TestWithParam<PrintingCommand> {};
+
+TEST_P(FullStandardOutput, FailsNamingTheReason) {
+    TempDir dir;
+    ASSERT_EQ(runVelmora({"preset", "save", dir / "mine.aupreset"}).exitCode, 0);
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    RunOptions options;
+    options.stdoutFile = "/dev/full";
+
+    const RunResult r = runVelmora(args, options);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("velmora: cannot write to standard output (No space left on device)"), std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FullStandardOutput, testing::ValuesIn(kPrintingCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hosttest

@@ -44,7 +44,70 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"WavStereo16", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 513},
                     FileCase{"AiffStereo24", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 48000, 777},
                     FileCase{"FlacMono16", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 96000, 2049},
-                    FileCase{"FlacStereo24", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 8000, 1}),
+                    FileCase{"FlacStereo24", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 8000, 1},
+                    FileCase{"OggVorbisStereo", "in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 3000},
+                    FileCase{"OpusMono", "in.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, 48000, 3000},
+                    FileCase{"Mp3Stereo", "in.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100, 3000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The output's extension names its format; without one, --format or the input's format decides.
+struct FormatCase {
+    const char* name;
+    int inputFormat;  // of in.wav, in.flac or in.ogg as its major format says
+    const char* output;
+    std::vector<std::string> options;
+    int expected;  // the output's libsndfile format word
+};
+
+const char* inputNameFor(int format) {
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_FLAC: return "in.flac";
+    case SF_FORMAT_OGG: return "in.ogg";
+    default: return "in.wav";
+    }
+}
+
+class OutputFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(OutputFormat, IsTheOneItsNameOrFormatSays) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    const std::string input = dir / inputNameFor(c.inputFormat);
+    writeAudio(input, noise(2, 48000, 4000, c.inputFormat));
+    std::vector<std::string> args{"process", input, dir / c.output, "--quiet"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    const RunResult r = runVelmora(args);
+
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio out = readAudio(dir / c.output);
+    EXPECT_EQ(out.format, c.expected) << std::hex << out.format;
+    EXPECT_EQ(out.frames(), 4000);
+}
+
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+constexpr int kVorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputFormat,
+    testing::Values(FormatCase{"Mp3FromWav", kWav16, "out.mp3", {}, kMp3},
+                    FormatCase{"OggFromFlac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "out.ogg", {}, kVorbis},
+                    FormatCase{"OpusFromWav", kWav16, "out.opus", {}, SF_FORMAT_OGG | SF_FORMAT_OPUS},
+                    FormatCase{"AifKeepsTheSampleSize", kWav16, "out.aif", {}, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+                    FormatCase{"UpperCaseFlacFromFloat",
+                               SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                               "OUT.FLAC",
+                               {},
+                               SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                    FormatCase{"WavFromOgg", kVorbis, "out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+                    FormatCase{"FormatAgreeingWithTheName",
+                               kWav16,
+                               "out.flac",
+                               {"--format", "flac", "--bits", "16"},
+                               SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                    FormatCase{"NoExtensionTakesFormat", kWav16, "out", {"--format", "mp3"}, kMp3},
+                    FormatCase{"NoExtensionKeepsTheInputs", kVorbis, "out", {}, kVorbis}),
     [](const auto& info) { return std::string(info.param.name); });
 
 Audio processFloat(const TempDir& dir, const std::string& outName, std::vector<std::string> options) {
@@ -138,6 +201,38 @@ const BadRun kBadRuns[] = {
      [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
      {"@in.wav", "@out.wav", "--set", "MODE=SIDEWAYS"},
      "is not a value of MODE"},
+    {"ExtensionNotWritten",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.mp4"},
+     "out.mp4: velmora does not write .mp4 files"},
+    {"ExtensionNotWrittenEvenWithFormat",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.m4a", "--format", "wav"},
+     "does not write .m4a files"},
+    {"FormatContradictsTheName",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.flac", "--format", "wav"},
+     "the name says FLAC but --format says WAV"},
+    {"UnknownFormat",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out", "--format", "wma"},
+     "unknown output format \"wma\""},
+    {"BitsOfACompressedFormat",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.ogg", "--bits", "24"},
+     "Ogg Vorbis has no sample size"},
+    {"FloatFlac",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 44100, 100); },
+     {"@in.wav", "@out.flac", "--bits", "float"},
+     "FLAC cannot hold --bits float (it holds 16, 24)"},
+    {"Mp3At96Kilohertz",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 2, 96000, 100); },
+     {"@in.wav", "@out.mp3"},
+     "MP3 cannot hold 96000 Hz"},
+    {"OpusAt44Kilohertz",
+     [](const TempDir& d) { writeNoise(d, "in.wav", 1, 44100, 100); },
+     {"@in.wav", "@out.opus"},
+     "Opus cannot hold 44100 Hz"},
     {"BrokenStateFile",
      [](const TempDir& d) {
          writeNoise(d, "in.wav", 2, 44100, 100);

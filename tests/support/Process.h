@@ -18,6 +18,7 @@ struct RunOptions {
     std::vector<std::string> unset;  // names removed from the child's environment
     double seconds = 300;            // killed after this long
     std::string stdinText;
+    std::string stdoutFile;  // where standard output goes instead of being collected (/dev/full)
 };
 
 class TempDir;

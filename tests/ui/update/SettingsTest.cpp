@@ -9,6 +9,8 @@
 #include <atomic>
 #include <climits>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -309,6 +311,32 @@ TEST(Settings, AChangeThatWouldOutgrowTheFileStaysInMemory) {
     EXPECT_EQ(readFile(path).size(), 13u) << "the file was replaced";
     EXPECT_TRUE(settings.getString("huge") == huge);
     EXPECT_TRUE(settings.getBool("kept"));
+}
+
+// A file system that fills during the write (here a file-size limit, which makes write() fail
+// with EFBIG once SIGXFSZ is ignored, at an exact byte): the file stays as it was, no temporary
+// file is left, and the value stays in memory.
+TEST(Settings, AWriteCutShortLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const std::string path = folder / "host.json";
+    writeFile(path, R"({"kept":true})");
+    Settings settings(path);
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    limit.rlim_cur = 20;  // room for the old file, not for the new one
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    settings.setString("note", std::string(100, 'x'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(readFile(path), R"({"kept":true})");
+    EXPECT_EQ(namesStartingWith(folder.path(), ".").size(), 0u);
+    EXPECT_EQ(settings.getString("note"), std::string(100, 'x'));
 }
 
 TEST(Settings, WritesReplaceTheFileAtomicallySoReadersNeverSeeATornFile) {
