@@ -2,17 +2,10 @@
 
 // MID's compressor per frame: the detector's level, the gain reduction's step and its gain.
 // Part of the staged kernel (StagedKernel.h).
-#include "engine/lanes/Lanes.h"
+#include "engine/kernel/KernelCopy.h"
 #include "engine/lanes/QuadMath.h"
 
-#ifndef VELMORA_STAGED_NAMESPACE
-#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
-#endif
-
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
-
-using lanes::Pair;
-using lanes::Quad;
 
 // The detector's level in dB above the threshold: 20·log10(|m| + 1e-12) + 24.815, the
 // logarithm as a scaled natural one; halved when `half`, with the same roundings.

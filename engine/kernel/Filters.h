@@ -4,16 +4,9 @@
 // chain of sections, with their coefficients as each instruction set keeps them and the states
 // they carry from frame to frame. Part of the staged kernel (StagedKernel.h).
 #include "engine/kernel/KernelTypes.h"
-#include "engine/lanes/Lanes.h"
-
-#ifndef VELMORA_STAGED_NAMESPACE
-#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
-#endif
+#include "engine/kernel/KernelCopy.h"
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
-
-using lanes::Pair;
-using lanes::Quad;
 
 // Trapezoidal one-pole low-pass: v = (u − s)·g, output s + v, next state output + v.
 template <class I, class Gain>

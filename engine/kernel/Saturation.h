@@ -3,17 +3,10 @@
 // HIGH's per-frame steps after the split: each band's reduction fraction, the soft limiter and
 // the sum of the saturated bands. Part of the staged kernel (StagedKernel.h).
 #include "engine/kernel/KernelTypes.h"
-#include "engine/lanes/Lanes.h"
+#include "engine/kernel/KernelCopy.h"
 #include "engine/lanes/QuadMath.h"
 
-#ifndef VELMORA_STAGED_NAMESPACE
-#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
-#endif
-
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
-
-using lanes::Pair;
-using lanes::Quad;
 
 // One step of four bands' reduction fractions e. In: each band; out: its value before
 // saturation, (1 − e)·band·drive. With A = 10.9·|band·drive| (equal to the

@@ -3,16 +3,9 @@
 // How a kernel copy reads the smoothed values: one value for the whole call, or one per frame,
 // in registers or, on the baseline, as quads in memory. Part of the staged kernel (StagedKernel.h).
 #include "engine/kernel/KernelTypes.h"
-#include "engine/lanes/Lanes.h"
-
-#ifndef VELMORA_STAGED_NAMESPACE
-#error "Include the lanes of one instruction set (QuadSse2.h, QuadAvx2.h, QuadNeon.h, QuadPortable.h) first."
-#endif
+#include "engine/kernel/KernelCopy.h"
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
-
-using lanes::Pair;
-using lanes::Quad;
 
 template <class I, bool perFrame>
 struct Values {
