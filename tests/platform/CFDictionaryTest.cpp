@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/CoreFoundation.h"
 
@@ -79,6 +80,58 @@ TEST(CFDictionary, NullCallBacksUseIdentity) {
     CFDictionaryReplaceValue(dict, a2, a1);
     EXPECT_EQ(CFDictionaryGetCount(dict), 1);
     CFRelease(dict);
+}
+
+// A preset is a dictionary built from a file: each key added and each looked up must cost the
+// same however many keys there are, or a file of many keys takes quadratic time to read.
+TEST(CFDictionary, KeysAreFoundWithoutLookingThroughTheOthers) {
+    for (const int count : {1000, 8000}) {
+        std::vector<CFStringRef> keys;
+        for (int i = 0; i < count; ++i) keys.push_back(make(("key " + std::to_string(i)).c_str()));
+        CFMutableDictionaryRef dict =
+            CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+        for (CFStringRef key : keys) CFDictionarySetValue(dict, key, kCFBooleanTrue);
+        for (CFStringRef key : keys) CFDictionarySetValue(dict, key, kCFBooleanFalse);  // a later value replaces
+        for (CFStringRef key : keys) EXPECT_EQ(CFDictionaryGetValue(dict, key), kCFBooleanFalse);
+        for (int i = 0; i < count; i += 2) CFDictionaryRemoveValue(dict, keys[static_cast<size_t>(i)]);
+        EXPECT_EQ(CFDictionaryGetCount(dict), count / 2);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(CFDictionaryContainsKey(dict, keys[static_cast<size_t>(i)]), i % 2 == 1) << i;
+        // Five passes over the keys: a handful of probes per operation, not one per stored key.
+        EXPECT_LE(ZamCFDictionaryGetProbeCount(dict), 3u * 5u * static_cast<uint64_t>(count)) << count << " keys";
+
+        CFDictionaryRef copy = CFDictionaryCreateCopy(nullptr, dict);
+        EXPECT_TRUE(CFEqual(copy, dict));
+        EXPECT_LE(ZamCFDictionaryGetProbeCount(dict), 3u * 6u * static_cast<uint64_t>(count)) << count << " keys";
+        CFRelease(copy);
+        CFRelease(dict);
+        for (CFStringRef key : keys) CFRelease(key);
+    }
+}
+
+// Keys given twice to CFDictionaryCreate: the later value wins, the first key object stays, and
+// the order of the others is kept after removals.
+TEST(CFDictionary, CreateKeepsTheLaterOfTwoEqualKeysAndTheInsertionOrder) {
+    CFStringRef first = make("a"), second = make("a");
+    const void* keys[] = {first, CFSTR("b"), second, CFSTR("c"), CFSTR("d")};
+    const void* values[] = {CFSTR("1"), CFSTR("2"), CFSTR("3"), CFSTR("4"), CFSTR("5")};
+    CFDictionaryRef dict =
+        CFDictionaryCreate(nullptr, keys, values, 5, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    ASSERT_EQ(CFDictionaryGetCount(dict), 4);
+    EXPECT_TRUE(CFEqual(CFDictionaryGetValue(dict, CFSTR("a")), CFSTR("3")));
+    CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, dict);
+    CFDictionaryRemoveValue(copy, CFSTR("b"));
+    CFDictionarySetValue(copy, CFSTR("e"), CFSTR("6"));
+    const void* got[4];
+    CFDictionaryGetKeysAndValues(copy, got, nullptr);
+    EXPECT_EQ(got[0], first);
+    EXPECT_TRUE(CFEqual(got[1], CFSTR("c")));
+    EXPECT_TRUE(CFEqual(got[2], CFSTR("d")));
+    EXPECT_TRUE(CFEqual(got[3], CFSTR("e")));
+    CFRelease(copy);
+    CFRelease(dict);
+    CFRelease(first);
+    CFRelease(second);
 }
 
 }  // namespace
