@@ -68,13 +68,16 @@ void restoreState(HostUnit& unit, const SavedState& state) {
     check(result, "restoring the state");
 }
 
-void restorePresetFile(HostUnit& unit, const std::string& path) {
-    const SavedState state = readPresetFile(path);
+PresetFileState loadPresetFile(const std::string& path) { return {path, readPresetFile(path)}; }
+
+void restorePresetFile(HostUnit& unit, const PresetFileState& file) {
     try {
-        restoreState(unit, state);
+        restoreState(unit, file.state);
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
+        throw std::runtime_error(file.path + ": " + e.what());
     }
 }
+
+void restorePresetFile(HostUnit& unit, const std::string& path) { restorePresetFile(unit, loadPresetFile(path)); }
 
 }  // namespace host
