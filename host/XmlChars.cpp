@@ -9,7 +9,8 @@ bool forbiddenControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\
 // U+FFFE and U+FFFF in UTF-8: EF BF BE, EF BF BF.
 bool nonCharacterAt(std::string_view text, std::size_t at) {
     return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xEF &&
-           static_cast<unsigned char>(text[at + 1]) == 0xBF && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
+           static_cast<unsigned char>(text[at + 1]) == 0xBF &&
+           (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
 }
 
 }  // namespace
