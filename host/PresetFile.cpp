@@ -33,7 +33,7 @@ std::string textOf(CFTypeRef value) {
                                                               : std::string();
 }
 
-// The state as the file holds it: the same dictionary, or a copy with the name in both forms.
+// The state as the file holds it: a copy, with the name in both forms when XML cannot hold it.
 SavedState forWriting(const SavedState& state) {
     const auto dict = static_cast<CFDictionaryRef>(state.get());
     const CFTypeRef name = CFDictionaryGetValue(dict, kNameKey);
@@ -41,14 +41,15 @@ SavedState forWriting(const SavedState& state) {
     CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, dict);
     CFDictionaryRemoveValue(copy, kExactNameKey);
     if (!xmlCanHold(exact)) {
-        CFStringRef standIn =
-            CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(xmlStandIn(exact).data()),
-                                    static_cast<CFIndex>(xmlStandIn(exact).size()), kCFStringEncodingUTF8, false);
+        const std::string standIn = xmlStandIn(exact);
+        CFStringRef visible =
+            CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(standIn.data()),
+                                    static_cast<CFIndex>(standIn.size()), kCFStringEncodingUTF8, false);
         CFDataRef bytes =
             CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(exact.data()), static_cast<CFIndex>(exact.size()));
-        CFDictionarySetValue(copy, kNameKey, standIn);
+        CFDictionarySetValue(copy, kNameKey, visible);
         CFDictionarySetValue(copy, kExactNameKey, bytes);
-        CFRelease(standIn);
+        CFRelease(visible);
         CFRelease(bytes);
     }
     return SavedState(copy);
