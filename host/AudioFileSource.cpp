@@ -1,5 +1,6 @@
 #include "host/AudioFileSource.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace host {
@@ -10,7 +11,15 @@ AudioFileSource::AudioFileSource(const std::string& path) : path_(path), reader_
 }
 
 unsigned AudioFileSource::read(float* interleaved, unsigned frames) {
-    return static_cast<unsigned>(reader_->read(interleaved, frames));
+    const auto got = static_cast<unsigned>(reader_->read(interleaved, frames));
+    // The loop plays on with what there is; the user hears of the missing part once.
+    if (got < frames && !warned_) {
+        if (const std::string fault = reader_->shortfall(); !fault.empty()) {
+            std::fprintf(stderr, "velmora: %s: %s; playing what is there\n", path_.c_str(), fault.c_str());
+            warned_ = true;
+        }
+    }
+    return got;
 }
 
 void AudioFileSource::rewind() { reader_ = std::make_unique<AudioReader>(path_); }

@@ -22,6 +22,7 @@ class AudioFileSource : public client::PlayerSource {
   private:
     std::string path_;
     std::unique_ptr<AudioReader> reader_;
+    bool warned_ = false;
 };
 
 }  // namespace host

@@ -1,4 +1,5 @@
 #include "host/AudioFiles.h"
+#include "host/HeaderFrames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-AudioReader::AudioReader(const std::string& path) {
+AudioReader::AudioReader(const std::string& path) : path_(path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw std::runtime_error(path + ": no such file");
     if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a directory");
@@ -25,6 +26,34 @@ AudioReader::AudioReader(const std::string& path) {
         throw std::runtime_error(path + ": cannot be read as audio (" +
                                  (file_ ? file_.strError() : sf_strerror(nullptr)) + ")");
     if (file_.frames() <= 0) throw std::runtime_error(path + ": holds no audio");
+    // libsndfile counts a WAV or AIFF up to where the file ends; the header tells what was meant.
+    promised_ = std::max<sf_count_t>(file_.frames(), framesInHeader(path, format(), channels()).value_or(0));
+}
+
+sf_count_t AudioReader::read(float* interleaved, sf_count_t frames) {
+    const sf_count_t got = std::max<sf_count_t>(file_.readf(interleaved, frames), 0);
+    read_ += got;
+    if (got < frames && !ended_) {
+        ended_ = true;
+        if (file_.error() != SF_ERR_NO_ERROR) {
+            // "Error : flac decoder lost sync." as the reason in brackets: "flac decoder lost sync".
+            decoderError_ = file_.strError();
+            if (decoderError_.starts_with("Error : ")) decoderError_.erase(0, 8);
+            if (decoderError_.ends_with('.')) decoderError_.pop_back();
+        }
+    }
+    return got;
+}
+
+std::string AudioReader::shortfall() const {
+    if (!ended_ || read_ >= promised_) return {};
+    std::string text = "truncated: " + std::to_string(read_) + " of " + std::to_string(promised_) + " frames read";
+    if (!decoderError_.empty()) text += " (" + decoderError_ + ")";
+    return text;
+}
+
+void AudioReader::checkComplete() const {
+    if (const std::string fault = shortfall(); !fault.empty()) throw std::runtime_error(path_ + ": " + fault);
 }
 
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate)

@@ -15,11 +15,23 @@ class AudioReader {
     int channels() const { return file_.channels(); }
     int sampleRate() const { return file_.samplerate(); }
     int format() const { return file_.format(); }
-    sf_count_t frames() const { return file_.frames(); }
-    sf_count_t read(float* interleaved, sf_count_t frames) { return file_.readf(interleaved, frames); }
+    // The frames the file promises: its header's count, also when the file ends before them.
+    sf_count_t frames() const { return promised_; }
+    // Reads on from where the last read ended; returns fewer frames than asked at the end.
+    sf_count_t read(float* interleaved, sf_count_t frames);
+    // Empty while the reads are on course and after all promised frames were read; once the
+    // reads have ended short, what happened: "truncated: 48000 of 96000 frames read".
+    std::string shortfall() const;
+    // Throws std::runtime_error naming the file and the shortfall, when there is one.
+    void checkComplete() const;
 
   private:
+    std::string path_;
     SndfileHandle file_;
+    sf_count_t promised_ = 0;
+    sf_count_t read_ = 0;
+    bool ended_ = false;
+    std::string decoderError_;
 };
 
 // Writes into a temporary file beside the destination and renames it into place on commit,

@@ -9,6 +9,7 @@
 #include "client/Properties.h"
 #include "host/BundleSearch.h"
 #include "host/PresetFile.h"
+#include "host/TerminalText.h"
 #include "host/UnitChoices.h"
 #include "host/UnitReport.h"
 #include "host/ValueText.h"
@@ -43,7 +44,7 @@ int runPresetSave(const PresetSaveOptions& o) {
     applyChoices(unit, o.preset, o.settings);
     if (o.name) nameState(unit, *o.name);
     writePresetFile(o.file, copyState(unit));
-    std::printf("%s: saved \"%s\"\n", o.file.c_str(), presentPreset(unit.unit()).name.c_str());
+    std::printf("%s: saved \"%s\"\n", o.file.c_str(), terminalText(presentPreset(unit.unit()).name).c_str());
     return 0;
 }
 
@@ -53,7 +54,7 @@ int runPresetShow(const std::optional<std::string>& bundlePath, const std::strin
     restorePresetFile(unit, file);
 
     const AudioComponentDescription& d = unit.description();
-    std::printf("name:      %s\n", presentPreset(unit.unit()).name.c_str());
+    std::printf("name:      %s\n", terminalText(presentPreset(unit.unit()).name).c_str());
     std::printf("component: %s %s %s (%s)\n", fourCharText(d.componentType).c_str(),
                 fourCharText(d.componentSubType).c_str(), fourCharText(d.componentManufacturer).c_str(),
                 bundle.name().c_str());

@@ -28,6 +28,14 @@ void writePresetFile(const std::string& path, const SavedState& state);
 SavedState copyState(const client::HostUnit& unit);
 // Throws std::runtime_error when the state is not one of this unit's (nothing changes then).
 void restoreState(client::HostUnit& unit, const SavedState& state);
+// A preset file read once, for restoring into any number of units (every file of a batch).
+struct PresetFileState {
+    std::string path;
+    SavedState state;
+};
+PresetFileState loadPresetFile(const std::string& path);
+// Restores what was read from the file; errors name the file.
+void restorePresetFile(client::HostUnit& unit, const PresetFileState& file);
 // Reads and restores a preset file; errors name the file.
 void restorePresetFile(client::HostUnit& unit, const std::string& path);
 

@@ -22,8 +22,19 @@ namespace fs = std::filesystem;
 // A single render shows its bar only when it lasts long enough to be worth watching.
 constexpr long long kSecondsWorthABar = 10;
 
-RenderOne renderWith(const client::Bundle& bundle, const ProcessOptions& o) {
-    return [&bundle, &o](const RenderJob& job, FileProgress& progress) { return renderFile(bundle, job, o, progress); };
+// The --state file is read once for the whole run: its one parsed state, read-only from then on,
+// is restored into every file's unit.
+std::optional<PresetFileState> stateOf(const ProcessOptions& o) {
+    if (!o.stateFile) return std::nullopt;
+    return loadPresetFile(*o.stateFile);
+}
+
+const PresetFileState* pointerTo(const std::optional<PresetFileState>& state) { return state ? &*state : nullptr; }
+
+RenderOne renderWith(const client::Bundle& bundle, const ProcessOptions& o, const PresetFileState* state) {
+    return [&bundle, &o, state](const RenderJob& job, FileProgress& progress) {
+        return renderFile(bundle, job, o, state, progress);
+    };
 }
 
 int interruptedStatus(const BatchOutcome& outcome) { return 128 + outcome.signal; }
@@ -57,8 +68,9 @@ int runSingle(const ProcessOptions& o) {
         }
     }
     const client::Bundle bundle = openBundle(o.bundlePath);
+    const std::optional<PresetFileState> state = stateOf(o);
     const BatchDisplay display{!o.quiet && longRender, false, !o.quiet, false};
-    const BatchOutcome outcome = runBatch({job}, 1, display, renderWith(bundle, o));
+    const BatchOutcome outcome = runBatch({job}, 1, display, renderWith(bundle, o, pointerTo(state)));
     if (outcome.signal) return interruptedStatus(outcome);
     return outcome.failedInputs.empty() ? 0 : 1;
 }
@@ -69,7 +81,8 @@ int runMany(const ProcessOptions& o) {
     std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container, o.sampleKind);
 
     const client::Bundle bundle = openBundle(o.bundlePath);
-    checkUnitChoices(bundle, o);
+    const std::optional<PresetFileState> state = stateOf(o);
+    checkUnitChoices(bundle, o, pointerTo(state));
     std::error_code ec;
     if (!fs::is_directory(*o.outDir, ec)) {
         if (fs::exists(*o.outDir, ec)) throw std::runtime_error(*o.outDir + ": not a folder");
@@ -82,7 +95,7 @@ int runMany(const ProcessOptions& o) {
     const unsigned threads = std::min<unsigned>(o.jobs ? static_cast<unsigned>(*o.jobs) : availableCores(),
                                                 zam::platform::kMostPendingFiles);
     const BatchDisplay display{!o.quiet, true, !o.quiet, true};
-    const BatchOutcome outcome = runBatch(jobs, threads, display, renderWith(bundle, o));
+    const BatchOutcome outcome = runBatch(jobs, threads, display, renderWith(bundle, o, pointerTo(state)));
 
     if (outcome.signal) {
         std::fprintf(stderr, "velmora: stopped after writing %zu of %zu files; no file is left half-written\n",

@@ -1,4 +1,5 @@
 #include "host/PropertyList.h"
+#include "host/XmlChars.h"
 #include "client/Base64.h"
 #include "platform/CFText.h"
 
@@ -43,6 +44,7 @@ CFTypeRef parseDict(const pugi::xml_node& node, int depth) {
         pugi::xml_node value = child.next_sibling();
         while (value && value.type() != pugi::node_element) value = value.next_sibling();
         if (!value) throw std::runtime_error("<key> without a value");
+        if (!xmlCanHold(child.child_value())) throw std::runtime_error("a <key> with a character XML does not allow");
         Ref key(CFStringCreateWithCString(nullptr, child.child_value(), kCFStringEncodingUTF8));
         if (!key.object) throw std::runtime_error("a key that is not UTF-8");
         Ref v(parseNode(value, depth + 1));
@@ -66,6 +68,8 @@ CFTypeRef parseNode(const pugi::xml_node& node, int depth) {
         return array.release();
     }
     if (name == "string") {
+        // The reader lets "&#1;" and raw control bytes through; XML 1.0 does not, nor does the writer.
+        if (!xmlCanHold(node.child_value())) throw std::runtime_error("a <string> with a character XML does not allow");
         CFStringRef s = CFStringCreateWithCString(nullptr, node.child_value(), kCFStringEncodingUTF8);
         if (!s) throw std::runtime_error("a <string> that is not UTF-8");
         return s;
@@ -102,13 +106,19 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent);
 
 void writeIndent(std::ostringstream& out, int indent) { out << std::string(static_cast<size_t>(indent), '\t'); }
 
+// Tab, line feed and carriage return go as character references: a reader turns a raw CR LF
+// into LF, and may drop text that is only white space.
 std::string escaped(const std::string& s) {
+    if (!xmlCanHold(s)) throw std::runtime_error("a string with a control character that XML cannot hold");
     std::string out;
     for (char c : s) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
         default: out += c;
         }
     }
@@ -182,7 +192,9 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
 
 CFPropertyListRef parsePropertyList(const std::string& xml) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    // A <string> of white space alone is text like any other.
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) throw std::runtime_error(std::string("not XML: ") + parsed.description());
     const pugi::xml_node plist = doc.child("plist");
     if (!plist) throw std::runtime_error("not a property list (no <plist>)");

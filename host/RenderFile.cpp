@@ -53,6 +53,8 @@ class FileInput : public Input {
     unsigned read(std::vector<float>* planar, unsigned frames) override {
         interleaved_.resize(size_t{frames} * channels());
         const auto got = static_cast<unsigned>(reader_.read(interleaved_.data(), frames));
+        // A file that ends before its header's count is refused whole: no output from part of it.
+        if (got < frames) reader_.checkComplete();
         for (unsigned i = 0; i < got; ++i)
             for (int c = 0; c < channels(); ++c) planar[c][i] = interleaved_[size_t{i} * channels() + c];
         return got;
@@ -100,14 +102,14 @@ struct PullSource {
 
 }  // namespace
 
-void checkUnitChoices(const Bundle& bundle, const ProcessOptions& o) {
+void checkUnitChoices(const Bundle& bundle, const ProcessOptions& o, const PresetFileState* state) {
     HostUnit unit(bundle);
-    if (o.stateFile) restorePresetFile(unit, *o.stateFile);
+    if (state) restorePresetFile(unit, *state);
     applyChoices(unit, o.preset, o.settings);
 }
 
 std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job, const ProcessOptions& o,
-                                      FileProgress& progress) {
+                                      const PresetFileState* state, FileProgress& progress) {
     std::unique_ptr<Input> input;
     if (job.input.empty())
         input = std::make_unique<DemoInput>();
@@ -119,7 +121,7 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
     HostUnit unit(bundle);
     unit.setStreamFormats(input->sampleRate(), static_cast<UInt32>(channels));
     unit.setMaximumFrames(o.block);
-    if (o.stateFile) restorePresetFile(unit, *o.stateFile);
+    if (state) restorePresetFile(unit, *state);
     applyChoices(unit, o.preset, o.settings);
     PullSource source;
     for (auto& p : source.planar) p.assign(o.block, 0.0f);

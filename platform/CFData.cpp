@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CFObject.h"
+#include "platform/KeyedHash.h"
 
 namespace cf = zam::platform::cf;
 
@@ -14,9 +15,7 @@ struct ZamCFData : cf::Object {
         : Object(cf::kDataType), bytes(data, data + length), capacity(capacity) {}
 
     bool equals(const Object& other) const override { return bytes == static_cast<const ZamCFData&>(other).bytes; }
-    CFHashCode hash() const override {
-        return std::hash<std::string_view>{}({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    }
+    CFHashCode hash() const override { return zam::platform::keyedHash(bytes.data(), bytes.size()); }
 
     // Room up to the capacity, or without limit when it is 0.
     std::size_t room(std::size_t wanted) const {

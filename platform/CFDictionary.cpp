@@ -1,6 +1,8 @@
 #include "platform/CFDictionary.h"
 
+#include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/CFObject.h"
@@ -17,13 +19,15 @@ void releaseValue(CFAllocatorRef, const void* value) { CFRelease(value); }
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0, retainValue, releaseValue, nullptr, CFEqual, CFHash};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainValue, releaseValue, nullptr, CFEqual};
 
-// Entries in insertion order, each with its key's hash; dictionaries here hold a handful of
-// keys, so a scan filtered by hash is all the indexing they need.
+// Entries in insertion order, each with its key's hash, and an index from hash to position, so
+// that adding or finding a key looks only at the entries whose hash is the same. A removed entry
+// leaves a hole until holes outnumber the entries left.
 struct ZamCFDictionary : cf::Object {
     struct Entry {
         CFHashCode hash;
         const void* key;
         const void* value;
+        bool live;
     };
 
     ZamCFDictionary(const CFDictionaryKeyCallBacks* keys, const CFDictionaryValueCallBacks* values)
@@ -38,9 +42,12 @@ struct ZamCFDictionary : cf::Object {
     }
 
     Entry* find(const void* key) {
-        const CFHashCode h = hashOf(key);
-        for (Entry& e : entries)
-            if (e.hash == h && (e.key == key || (keyCallBacks.equal && keyCallBacks.equal(e.key, key)))) return &e;
+        const auto [first, last] = index.equal_range(hashOf(key));
+        for (auto at = first; at != last; ++at) {
+            probes.fetch_add(1, std::memory_order_relaxed);
+            Entry& e = entries[at->second];
+            if (e.key == key || (keyCallBacks.equal && keyCallBacks.equal(e.key, key))) return &e;
+        }
         return nullptr;
     }
     const Entry* find(const void* key) const { return const_cast<ZamCFDictionary*>(this)->find(key); }
@@ -48,13 +55,37 @@ struct ZamCFDictionary : cf::Object {
     void add(const void* key, const void* value) {
         const void* k = keyCallBacks.retain ? keyCallBacks.retain(nullptr, key) : key;
         const void* v = valueCallBacks.retain ? valueCallBacks.retain(nullptr, value) : value;
-        entries.push_back({hashOf(key), k, v});
+        const CFHashCode h = hashOf(key);
+        index.emplace(h, entries.size());
+        entries.push_back({h, k, v, true});
+        ++count;
     }
 
     void replace(Entry& e, const void* value) {
         const void* old = e.value;
         e.value = valueCallBacks.retain ? valueCallBacks.retain(nullptr, value) : value;
         if (valueCallBacks.release) valueCallBacks.release(nullptr, old);
+    }
+
+    void remove(Entry& e) {
+        const std::size_t position = static_cast<std::size_t>(&e - entries.data());
+        const auto [first, last] = index.equal_range(e.hash);
+        for (auto at = first; at != last; ++at)
+            if (at->second == position) {
+                index.erase(at);
+                break;
+            }
+        const Entry removed = e;
+        e = Entry{0, nullptr, nullptr, false};
+        --count;
+        if (entries.size() > 2 * count + 8) compact();
+        drop(removed);
+    }
+
+    void compact() {
+        std::erase_if(entries, [](const Entry& e) { return !e.live; });
+        index.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].hash, i);
     }
 
     void drop(const Entry& e) {
@@ -65,24 +96,36 @@ struct ZamCFDictionary : cf::Object {
     void clear() {
         std::vector<Entry> old;
         old.swap(entries);
-        for (const Entry& e : old) drop(e);
+        index.clear();
+        count = 0;
+        for (const Entry& e : old)
+            if (e.live) drop(e);
+    }
+
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const Entry& e : entries)
+            if (e.live) visit(e);
     }
 
     bool equals(const Object& other) const override {
         const auto& o = static_cast<const ZamCFDictionary&>(other);
-        if (entries.size() != o.entries.size()) return false;
-        for (const Entry& e : entries) {
-            const Entry* m = o.find(e.key);
-            if (!m) return false;
-            if (m->value != e.value && !(valueCallBacks.equal && valueCallBacks.equal(e.value, m->value))) return false;
-        }
-        return true;
+        if (count != o.count) return false;
+        bool same = true;
+        forEach([&](const Entry& e) {
+            const Entry* m = same ? o.find(e.key) : nullptr;
+            same = m && (m->value == e.value || (valueCallBacks.equal && valueCallBacks.equal(e.value, m->value)));
+        });
+        return same;
     }
-    CFHashCode hash() const override { return entries.size(); }
+    CFHashCode hash() const override { return count; }
 
     CFDictionaryKeyCallBacks keyCallBacks;
     CFDictionaryValueCallBacks valueCallBacks;
     std::vector<Entry> entries;
+    std::unordered_multimap<CFHashCode, std::size_t> index;
+    std::size_t count = 0;
+    mutable std::atomic<std::uint64_t> probes{0};
 };
 
 namespace {
@@ -94,7 +137,7 @@ ZamCFDictionary* mutableDictionary(CFMutableDictionaryRef ref) {
 
 ZamCFDictionary* copyOf(const ZamCFDictionary& d) {
     auto* copy = new ZamCFDictionary(&d.keyCallBacks, &d.valueCallBacks);
-    for (const auto& e : d.entries) copy->add(e.key, e.value);
+    d.forEach([copy](const ZamCFDictionary::Entry& e) { copy->add(e.key, e.value); });
     return copy;
 }
 
@@ -134,7 +177,7 @@ CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex cap
 
 CFIndex CFDictionaryGetCount(CFDictionaryRef ref) {
     const ZamCFDictionary* d = dictionary(ref);
-    return d ? static_cast<CFIndex>(d->entries.size()) : 0;
+    return d ? static_cast<CFIndex>(d->count) : 0;
 }
 
 Boolean CFDictionaryContainsKey(CFDictionaryRef ref, const void* key) {
@@ -158,16 +201,18 @@ Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef ref, const void* key, cons
 void CFDictionaryGetKeysAndValues(CFDictionaryRef ref, const void** keys, const void** values) {
     const ZamCFDictionary* d = dictionary(ref);
     if (!d) return;
-    for (std::size_t i = 0; i < d->entries.size(); ++i) {
-        if (keys) keys[i] = d->entries[i].key;
-        if (values) values[i] = d->entries[i].value;
-    }
+    std::size_t i = 0;
+    d->forEach([&](const ZamCFDictionary::Entry& e) {
+        if (keys) keys[i] = e.key;
+        if (values) values[i] = e.value;
+        ++i;
+    });
 }
 
 void CFDictionaryApplyFunction(CFDictionaryRef ref, CFDictionaryApplierFunction applier, void* context) {
     const ZamCFDictionary* d = dictionary(ref);
     if (!d || !applier) return;
-    for (const auto& e : d->entries) applier(e.key, e.value, context);
+    d->forEach([&](const ZamCFDictionary::Entry& e) { applier(e.key, e.value, context); });
 }
 
 void CFDictionarySetValue(CFMutableDictionaryRef ref, const void* key, const void* value) {
@@ -191,13 +236,14 @@ void CFDictionaryReplaceValue(CFMutableDictionaryRef ref, const void* key, const
 
 void CFDictionaryRemoveValue(CFMutableDictionaryRef ref, const void* key) {
     ZamCFDictionary* d = mutableDictionary(ref);
-    ZamCFDictionary::Entry* e = d ? d->find(key) : nullptr;
-    if (!e) return;
-    const ZamCFDictionary::Entry removed = *e;
-    d->entries.erase(d->entries.begin() + (e - d->entries.data()));
-    d->drop(removed);
+    if (ZamCFDictionary::Entry* e = d ? d->find(key) : nullptr) d->remove(*e);
 }
 
 void CFDictionaryRemoveAllValues(CFMutableDictionaryRef ref) {
     if (ZamCFDictionary* d = mutableDictionary(ref)) d->clear();
+}
+
+uint64_t ZamCFDictionaryGetProbeCount(CFDictionaryRef ref) {
+    const ZamCFDictionary* d = dictionary(ref);
+    return d ? d->probes.load(std::memory_order_relaxed) : 0;
 }

@@ -61,4 +61,8 @@ ZAM_PLATFORM_API void CFDictionaryReplaceValue(CFMutableDictionaryRef dict, cons
 ZAM_PLATFORM_API void CFDictionaryRemoveValue(CFMutableDictionaryRef dict, const void* key);
 ZAM_PLATFORM_API void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dict);
 
+// Not part of CoreFoundation: how many stored entries the dictionary's key lookups have looked at
+// since it was made, so that tests can see building and searching stay linear in the key count.
+ZAM_PLATFORM_API uint64_t ZamCFDictionaryGetProbeCount(CFDictionaryRef dict);
+
 ZAM_EXTERN_C_END

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/CFObject.h"
+#include "platform/KeyedHash.h"
 #include "platform/Utf8.h"
 
 namespace cf = zam::platform::cf;
@@ -18,7 +19,7 @@ struct ZamCFString : cf::Object {
         : Object(cf::kStringType, immortal), text(std::move(text)), units(units) {}
 
     bool equals(const Object& other) const override { return text == static_cast<const ZamCFString&>(other).text; }
-    CFHashCode hash() const override { return std::hash<std::string>{}(text); }
+    CFHashCode hash() const override { return zam::platform::keyedHash(text.data(), text.size()); }
 
     std::string text;   // UTF-8
     std::size_t units;  // UTF-16 length

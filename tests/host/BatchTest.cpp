@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 
@@ -59,6 +61,38 @@ TEST(Batch, WritesEveryGoodInputAsTheSingleFormDoesAndNamesEveryBadOne) {
         EXPECT_EQ(batch.format, alone.format) << name;
         EXPECT_TRUE(batch.samples == alone.samples) << name;
     }
+}
+
+// The --state file is read once per run, however many files the batch renders: the kernel
+// reports every opening of it. (It merges an event into an equal one not yet read, so closes are
+// watched too, and one thread keeps each opening apart from the next.)
+TEST(Batch, ReadsTheStateFileOncePerRun) {
+    TempDir dir;
+    std::vector<std::string> args{"process"};
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        writeAudio(dir / name, noise(1, 8000, 400, kWav16));
+        args.push_back(dir / name);
+    }
+    ASSERT_EQ(runVelmora({"preset", "save", dir / "p.aupreset", "--preset", "Mid Glow"}).exitCode, 0);
+    const std::vector<std::string> options{"--out-dir", dir / "out",       "-j", "2", "--quiet",
+                                           "--state",   dir / "p.aupreset"};
+    args.insert(args.end(), options.begin(), options.end());
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir / "p.aupreset").c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    const RunResult r = runVelmora(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(names(dir / "out"), (std::vector<std::string>{"a.wav", "b.wav", "c.wav", "d.wav"}));
+
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+    close(watch);
+    EXPECT_EQ(opens, 1);
 }
 
 struct NamingCase {

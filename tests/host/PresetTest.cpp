@@ -156,6 +156,20 @@ const BadPreset kBadPresets[] = {
      },
      "parameter data is damaged"},
     {"BadBase64", [](const std::string& good) { return replaced(good, "<data>", "<data>***"); }, "not valid base64"},
+    // XML 1.0 allows no U+0001, raw or as a reference.
+    {"ControlCharacterInAString",
+     [](const std::string& good) {
+         return replaced(good, "<string>Default",
+                         "<string>De\x01"
+                         "fault");
+     },
+     "a <string> with a character XML does not allow"},
+    {"ControlCharacterReference",
+     [](const std::string& good) { return replaced(good, "<string>Default", "<string>De&#1;fault"); },
+     "a <string> with a character XML does not allow"},
+    {"ControlCharacterInAKey",
+     [](const std::string& good) { return replaced(good, "<key>name</key>", "<key>na&#27;me</key>"); },
+     "a <key> with a character XML does not allow"},
 };
 
 class BadPresetIsRefused : public testing::TestWithParam<BadPreset> {};

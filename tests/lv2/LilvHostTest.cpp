@@ -176,32 +176,40 @@ TEST(LilvHost, SavedStateIsTheUnitsParameterBlobAndName) {
     EXPECT_EQ(name.bytes, std::string("Default", 8));
 }
 
-// Restore goes into the unit: a fresh instance saves back what it was given, name included,
-// before any run could copy its ports over.
+// Restore goes into the unit: a fresh instance saves back what it was given, name included
+// byte for byte (control characters too), before any run could copy its ports over.
 TEST(LilvHost, RestoredStateComesBackFromTheUnit) {
-    Hosted h(lv2test::kMono, World::shared().mapFeatures());
-    ASSERT_TRUE(h.ok());
-    StateBag given;
-    given.values[id(kParameters)] = {blobOf({{2, 3.0f}, {5, 9.5f}, {6, 99.0f}}), id(LV2_ATOM__Chunk), 0};
-    given.values[id(kName)] = {std::string("Mine", 5), id(LV2_ATOM__String), 0};
-    ASSERT_EQ(stateOf(h)->restore(h.instance()->lv2_handle, &StateBag::retrieve, &given, 0, nullptr),
-              LV2_STATE_SUCCESS);
-    StateBag back;
-    ASSERT_EQ(stateOf(h)->save(h.instance()->lv2_handle, &StateBag::store, &back, 0, nullptr), LV2_STATE_SUCCESS);
-    const auto values = entries(back.values.at(id(kParameters)).bytes);
-    EXPECT_EQ(values.at(2), 3.0f);
-    EXPECT_EQ(values.at(5), 9.5f);
-    EXPECT_EQ(values.at(6), 15.0f);  // clamped by the unit
-    EXPECT_EQ(values.at(3), 5.0f);   // not in the blob: unchanged
-    EXPECT_EQ(back.values.at(id(kName)).bytes, std::string("Mine", 5));
+    for (const std::string name : {"Mine", "Line\r\nBreak", "\t", " ", "Bell\x07\x1b[0m"}) {
+        SCOPED_TRACE(name);
+        Hosted h(lv2test::kMono, World::shared().mapFeatures());
+        ASSERT_TRUE(h.ok());
+        StateBag given;
+        given.values[id(kParameters)] = {blobOf({{2, 3.0f}, {5, 9.5f}, {6, 99.0f}}), id(LV2_ATOM__Chunk), 0};
+        given.values[id(kName)] = {name + '\0', id(LV2_ATOM__String), 0};
+        ASSERT_EQ(stateOf(h)->restore(h.instance()->lv2_handle, &StateBag::retrieve, &given, 0, nullptr),
+                  LV2_STATE_SUCCESS);
+        StateBag back;
+        ASSERT_EQ(stateOf(h)->save(h.instance()->lv2_handle, &StateBag::store, &back, 0, nullptr), LV2_STATE_SUCCESS);
+        const auto values = entries(back.values.at(id(kParameters)).bytes);
+        EXPECT_EQ(values.at(2), 3.0f);
+        EXPECT_EQ(values.at(5), 9.5f);
+        EXPECT_EQ(values.at(6), 15.0f);  // clamped by the unit
+        EXPECT_EQ(values.at(3), 5.0f);   // not in the blob: unchanged
+        EXPECT_EQ(back.values.at(id(kName)).bytes, name + '\0');
+    }
 }
 
 // lilv's own state code: a state taken from one instance, written as Turtle, read back and
-// restored into another.
+// restored into another; a name with control characters arrives as it left.
 TEST(LilvHost, StateSurvivesLilvsTurtleRoundTrip) {
     World& world = World::shared();
     Hosted a(lv2test::kStereo, world.mapFeatures()), b(lv2test::kStereo, world.mapFeatures());
     ASSERT_TRUE(a.ok() && b.ok());
+    const std::string name = "Line\r\nBreak\t\x07\x1b";
+    StateBag named;
+    named.values[id(kName)] = {name + '\0', id(LV2_ATOM__String), 0};
+    ASSERT_EQ(stateOf(a)->restore(a.instance()->lv2_handle, &StateBag::retrieve, &named, 0, nullptr),
+              LV2_STATE_SUCCESS);
     a.control("wet") = 8.25f;
     a.control("mode") = 1.0f;
     a.run(0, 64);
@@ -231,7 +239,7 @@ TEST(LilvHost, StateSurvivesLilvsTurtleRoundTrip) {
     stateOf(a)->save(a.instance()->lv2_handle, &StateBag::store, &fromA, 0, nullptr);
     stateOf(b)->save(b.instance()->lv2_handle, &StateBag::store, &fromB, 0, nullptr);
     EXPECT_EQ(fromA.values.at(id(kParameters)).bytes, fromB.values.at(id(kParameters)).bytes);
-    EXPECT_EQ(fromB.values.at(id(kName)).bytes, std::string("Default", 8));
+    EXPECT_EQ(fromB.values.at(id(kName)).bytes, name + '\0');
     lilv_free(text);
     lilv_state_free(loaded);
     lilv_state_free(saved);

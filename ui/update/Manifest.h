@@ -17,6 +17,14 @@ inline constexpr const char* kUrlKey = "ZAMBRO.update.url";
 inline constexpr const char* kPluginsKey = "ZAMBRO.update.plugins";
 inline constexpr const char* kCheckedAtKey = "ZAMBRO.update.checkedAt";
 
+// Bounds on what is stored, so that a hostile manifest cannot crowd the editor's own settings
+// out of the preferences file: a version is a short token ("2.10.1", "3.0-beta2"), a download
+// address an ordinary URL, and the plugins object, which only switches the throttle on, a few
+// entries.
+inline constexpr std::size_t kMaxVersionLength = 32;
+inline constexpr std::size_t kMaxUrlLength = 2048;
+inline constexpr std::size_t kMaxPluginsBytes = 4096;
+
 // What a manifest carries.
 struct Manifest {
     std::string version;
@@ -24,11 +32,13 @@ struct Manifest {
     // is an http or https URL (nothing for any other value).
     bool hasUrl = false;
     std::optional<std::string> url;
-    nlohmann::json plugins;  // as found: any JSON type, null when absent
+    nlohmann::json plugins;  // as found: any JSON type, null when absent; an empty object when too large
 };
 
 // A manifest from a downloaded body: nothing unless the body is a JSON object whose "version"
-// is a string. Never throws. Does all the parsing, so that storing needs none.
+// is a version: 1 to kMaxVersionLength letters, digits and ".+-_", beginning with a letter or
+// digit. A url longer than kMaxUrlLength counts as unusable. Never throws. Does all the parsing,
+// so that storing needs none.
 std::optional<Manifest> parseManifest(std::string_view body);
 
 // Records a successful check as one change of the settings: the version, the plugins object

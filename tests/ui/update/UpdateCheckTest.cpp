@@ -27,6 +27,7 @@ constexpr const char* kUrl = "ZAMBRO.update.url";
 constexpr const char* kPlugins = "ZAMBRO.update.plugins";
 constexpr const char* kCheckedAt = "ZAMBRO.update.checkedAt";
 constexpr double kHour = 3600;
+constexpr std::size_t kMaxManifestBody = 1 << 20;  // the largest body a check reads
 
 double secondsSince2001() {
     const auto unix = std::chrono::system_clock::now().time_since_epoch();
@@ -180,6 +181,20 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored) {
         {"empty body", 200, "", false},
         {"larger than 1 MiB", 200, R"({"version":"5","pad":")" + std::string(1100000, 'x') + "\"}", false},
         {"nested too deep", 200, R"({"version":"6","x":)" + deep + "}", false},
+        {"version of 32 characters", 200, R"({"version":")" + std::string(32, '7') + "\"}", true, std::string(32, '7'),
+         oldUrl},
+        {"version of 33 characters", 200, R"({"version":")" + std::string(33, '7') + "\"}", false},
+        {"version near the download cap", 200, R"({"version":")" + std::string(1000000, '7') + "\"}", false},
+        {"version with a space", 200, R"({"version":"2.0 beta"})", false},
+        {"version with a line break", 200, R"({"version":"2.0\n"})", false},
+        {"version that begins with a dot", 200, R"({"version":".2"})", false},
+        {"empty version", 200, R"({"version":""})", false},
+        {"url of 2048 characters", 200, R"({"version":"7","url":"https://x.example/)" + std::string(2030, 'u') + "\"}",
+         true, "7", "https://x.example/" + std::string(2030, 'u')},
+        {"url longer than 2048 characters", 200,
+         R"({"version":"7","url":"https://x.example/)" + std::string(2031, 'u') + "\"}", true, "7"},
+        {"plugins larger than 4 KiB", 200, R"({"version":"8","plugins":{"x":")" + std::string(5000, 'p') + "\"}}", true,
+         "8", oldUrl, json::object()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +224,41 @@ TEST_F(UpdateCheck, ManifestDecidesWhatIsStored) {
             EXPECT_EQ(settings().get(kPlugins), oldPlugins);
             EXPECT_EQ(settings().getDouble(kCheckedAt), 100.0);
         }
+        TearDown();
+    }
+}
+
+// The preferences file holds at most 1 MiB, and a manifest may be as large: whatever a manifest
+// says, the editor's scale and drawer are still saved and read back beside the update's record.
+// Versions of many lengths near the cap, so that one leaves the file just short of it.
+TEST_F(UpdateCheck, AManifestAtTheDownloadCapLeavesRoomForTheEditorsSettings) {
+    const std::string scaleKey = "ZAMBRO.velmora.uiScale", drawerKey = "ZAMBRO.velmora.drawerOpen";
+    std::vector<std::string> bodies;
+    for (std::size_t room = 20; room <= 400; room += 16)
+        bodies.push_back(R"({"version":")" + std::string(kMaxManifestBody - room, '7') + "\"}");
+    const std::string big(kMaxManifestBody - 60, 'z');
+    bodies.push_back(R"({"version":"9","url":"https://x.example/)" + big + "\"}");
+    bodies.push_back(R"({"version":"9","plugins":{"x":")" + big + "\"}}");
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(std::to_string(body.size()) + " bytes: " + body.substr(0, 24));
+        SetUp();
+        ASSERT_LE(body.size(), kMaxManifestBody);
+        settings().setDouble(scaleKey, 1.5);
+        LoopbackServer server({200, body});
+        setenv("ZAM_UPDATE_URL", server.url().c_str(), 1);
+        update::check();
+        finishCheck();
+        EXPECT_EQ(server.requests(), 1);
+        settings().setBool(drawerKey, true);
+
+        // In the file, where the next process finds them.
+        const std::string text = zam::test::readFile(settings().path());
+        EXPECT_LT(text.size(), 16384u);
+        const json saved = json::parse(text, nullptr, false);
+        EXPECT_EQ(saved.value(scaleKey, 0.0), 1.5);
+        EXPECT_EQ(saved.value(drawerKey, false), true);
+        settings().remove(scaleKey);
+        settings().remove(drawerKey);
         TearDown();
     }
 }
