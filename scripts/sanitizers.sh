@@ -3,7 +3,8 @@
 #   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
 #               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
 #   build-asan  every test suite under ASan + UBSan;
-#   build-tsan  the stress test and a velmora batch on four threads under ThreadSanitizer.
+#   build-tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads
+#               under ThreadSanitizer.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,18 +83,19 @@ asan() {
   targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v 'realtime_tests$')
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
-  # Debian's LV2 hosts (lv2apply, jalv, Ardour) are not instrumented and cannot load an instrumented
-  # plug-in; the in-process lilv tests cover the plug-in here.
+  # Debian's LV2 hosts (lv2apply, jalv, Ardour) and Steinberg's validator are not instrumented and
+  # cannot load an instrumented plug-in; the in-process lilv and VST3 host tests cover them here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$')
+    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$|^vst3_validator|^vst3_moduleinfo$')
 }
 
 tsan() {
   local dir=$root/build-tsan
   configure "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
   # Tools that run during the build (the artwork generator's font stack) are not under test.
-  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests velmora
+  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests vst3_stress_tests velmora
   "$dir/tests/stress/stress_tests"
+  "$dir/tests/vst3/vst3_stress_tests"
   # A batch of the command line: units opened, rendering and closing on four threads at once.
   local work name
   work=$(mktemp -d)
