@@ -39,7 +39,7 @@ fuzz() {
   # Instrumented shared libraries take the sanitizer runtime from the fuzzer executable, so
   # their undefined sanitizer symbols are allowed (linked last, after the platform's own flags).
   CC=clang CXX=clang++ configure "$dir" "$flags" -DVELMORA_FUZZ=ON -DCMAKE_CXX_STANDARD_LIBRARIES="-Wl,-z,undefs"
-  local names=(classinfo preset properties render lv2_state cli_value settings_json) failed=0 name
+  local names=(classinfo preset properties render lv2_state vst3_state cli_value settings_json) failed=0 name
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   # shellcheck disable=SC2046
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" --parallel "$jobs" --target $(printf 'fuzz_%s ' "${names[@]}") \

@@ -27,7 +27,9 @@ tresult MemoryStream::write(void* buffer, int32 numBytes, int32* numBytesWritten
 }
 
 tresult MemoryStream::seek(int64 pos, int32 mode, int64* result) {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<int64>(at_) : static_cast<int64>(bytes_.size());
+    const int64 base = mode == kIBSeekSet   ? 0
+                       : mode == kIBSeekCur ? static_cast<int64>(at_)
+                                            : static_cast<int64>(bytes_.size());
     if (base + pos < 0) return kInvalidArgument;
     at_ = static_cast<size_t>(base + pos);
     if (result) *result = static_cast<int64>(at_);

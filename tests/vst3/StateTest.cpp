@@ -32,7 +32,8 @@ TEST(Vst3State, RestoresInAnotherInstanceAndRendersIdentically) {
         ASSERT_EQ(effect.restore(saved), vst3::kResultOk);
         EXPECT_EQ(effect.state(), saved);  // bit-exact round trip
         vst3::IEditController* ctl = effect.controller();
-        EXPECT_DOUBLE_EQ(ctl->getParamNormalized(parameterId(ctl, "COMP")), valueOf(ctl, parameterId(ctl, "COMP"), "7.25"));
+        EXPECT_DOUBLE_EQ(ctl->getParamNormalized(parameterId(ctl, "COMP")),
+                         valueOf(ctl, parameterId(ctl, "COMP"), "7.25"));
         EXPECT_DOUBLE_EQ(ctl->getParamNormalized(parameterId(ctl, "HIGH FREQ")), 1.0);
         ASSERT_TRUE(effect.start(2, 48000, 512));
         out = render(effect, input, 512);
@@ -64,9 +65,24 @@ const Hostile kHostile[] = {
     {"cut in the middle", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
     {"last byte missing", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
     {"one byte more", [](const std::string& g) { return g + '\0'; }},
-    {"a value's byte flipped", [](const std::string& g) { std::string b = g; b[20] ^= 0x40; return b; }},
-    {"another tag", [](const std::string& g) { std::string b = g; b[0] = 'X'; return b; }},
-    {"another version", [](const std::string& g) { std::string b = g; b[7] = 2; return b; }},
+    {"a value's byte flipped",
+     [](const std::string& g) {
+         std::string b = g;
+         b[20] ^= 0x40;
+         return b;
+     }},
+    {"another tag",
+     [](const std::string& g) {
+         std::string b = g;
+         b[0] = 'X';
+         return b;
+     }},
+    {"another version",
+     [](const std::string& g) {
+         std::string b = g;
+         b[7] = 2;
+         return b;
+     }},
     {"oversized", [](const std::string& g) { return g + std::string(70 * 1024, 'A'); }},
     {"foreign bytes", [](const std::string&) { return std::string("<?xml version=\"1.0\"?><plist/>"); }},
 };
