@@ -46,7 +46,8 @@ double median(std::vector<double> v) {
 vst3::ParamID idOf(vst3::IEditController* ctl, const char* name) {
     for (vst3::int32 i = 0; i < ctl->getParameterCount(); ++i) {
         vst3::ParameterInfo info{};
-        if (ctl->getParameterInfo(i, info) == vst3::kResultOk && velmora_vst3::utf8Of(info.title) == name) return info.id;
+        if (ctl->getParameterInfo(i, info) == vst3::kResultOk && velmora_vst3::utf8Of(info.title) == name)
+            return info.id;
     }
     std::fprintf(stderr, "no parameter %s\n", name);
     std::exit(1);
@@ -58,7 +59,8 @@ class Vst3Run {
     Vst3Run(vst3test::Module& module, uint32_t block) : effect_(module), block_(block) {
         for (auto& v : in_) v.assign(block, 0.0f);
         for (auto& v : out_) v.assign(block, 0.0f);
-        if (!effect_.start(2, kRate, static_cast<int>(block))) throw std::runtime_error("the VST3 effect did not start");
+        if (!effect_.start(2, kRate, static_cast<int>(block)))
+            throw std::runtime_error("the VST3 effect did not start");
         vst3test::ParamChanges changes;
         changes.add(idOf(effect_.controller(), "COMP"), 0, effect_.normalized(idOf(effect_.controller(), "COMP"), 7));
         changes.add(idOf(effect_.controller(), "WET"), 0, effect_.normalized(idOf(effect_.controller(), "WET"), 7));
