@@ -118,7 +118,8 @@ class Effect final : public vst3::IComponent,
     // Real-time: a value from the host's parameter changes, in effect from now on.
     void applyAtRenderTime(vst3::ParamID id, vst3::ParamValue normalized);
     void renderSegment(vst3::int32 from, vst3::int32 to);
-    void publishMeter(vst3::ProcessData& data);
+    // METER, and the values a program change set, to the host's output parameter changes.
+    void publishOutputs(vst3::ProcessData& data);
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
 
@@ -144,6 +145,7 @@ class Effect final : public vst3::IComponent,
     vst3::ProcessSetup setup_{vst3::kRealtime, vst3::kSample32, 1024, 44100.0};
     AudioUnitParameterID meterId_ = 0;
     bool hasMeter_ = false;
+    bool programApplied_ = false;  // render thread only
 
     // The block being rendered: the host's buffers and where the segment starts in them.
     float* const* in_ = nullptr;

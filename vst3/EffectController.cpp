@@ -157,7 +157,6 @@ void Effect::choosePreset(int index) {
     }
     refreshValuesFromUnit();
     values_[programSlot_].store(plainParamToNormalized(kProgramId, index));
-    if (IComponentHandler* h = handler_.load()) h->restartComponent(kParamValuesChanged);
 }
 
 tresult Effect::setComponentHandler(IComponentHandler* handler) {

@@ -104,6 +104,7 @@ void Effect::applyAtRenderTime(ParamID id, ParamValue normalized) {
         const auto index =
             static_cast<size_t>(std::min<double>(programCount() - 1, std::floor(normalized * programCount())));
         const wrapper::FactoryPreset& preset = presets_[index];
+        programApplied_ = true;
         for (size_t i = 0; i < unitIds_.size() && i < preset.values.size(); ++i) {
             const wrapper::PluginParameter& p = map_.parameters()[i];
             if (p.meter) continue;
@@ -143,14 +144,26 @@ void Effect::renderSegment(int32 from, int32 to) {
     }
 }
 
-void Effect::publishMeter(ProcessData& data) {
+void Effect::publishOutputs(ProcessData& data) {
+    IParameterChanges* out = data.outputParameterChanges;
+    // A program chosen in this block changed the other parameters: the host learns their values.
+    if (programApplied_ && out) {
+        for (size_t i = 0; i < unitIds_.size(); ++i) {
+            const wrapper::PluginParameter& p = map_.parameters()[i];
+            if (p.meter) continue;
+            int32 index = 0;
+            if (IParamValueQueue* q = out->addParameterData(p.id, index))
+                q->addPoint(0, values_[i].load(std::memory_order_relaxed), index);
+        }
+    }
+    programApplied_ = false;
     if (!hasMeter_) return;
     float v = 0;
     if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) != noErr) return;
-    if (!data.outputParameterChanges) return;
+    if (!out) return;
     const wrapper::PluginParameter* p = map_.find(meterId_);
     int32 index = 0;
-    if (IParamValueQueue* q = data.outputParameterChanges->addParameterData(meterId_, index))
+    if (IParamValueQueue* q = out->addParameterData(meterId_, index))
         q->addPoint(0, wrapper::ParameterMap::toNormalized(*p, v), index);
 }
 
@@ -194,6 +207,7 @@ tresult Effect::process(ProcessData& data) {
     if (!canRender) {
         // A flush (no samples) or no buffers to render into: the changes still count.
         applyUpTo(INT32_MAX);
+        publishOutputs(data);
         return active_ || frames == 0 ? kResultOk : kNotInitialized;
     }
     in_ = data.numInputs >= 1 && data.inputs ? data.inputs[0].channelBuffers32 : nullptr;
@@ -208,7 +222,7 @@ tresult Effect::process(ProcessData& data) {
     data.outputs[0].silenceFlags = 0;
     in_ = nullptr;
     out_ = nullptr;
-    publishMeter(data);
+    publishOutputs(data);
     return kResultOk;
 }
 

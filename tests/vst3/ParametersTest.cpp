@@ -98,6 +98,25 @@ TEST_F(Vst3Parameters, FactoryPresetsAreTheProgramList) {
     units->release();
 }
 
+TEST_F(Vst3Parameters, AProgramChangeInProcessReportsTheValuesItSet) {
+    ASSERT_TRUE(effect.start(2, 48000, 64));
+    ParamChanges changes, out;
+    changes.add(velmora_vst3::kProgramId, 10, valueOf(ctl, velmora_vst3::kProgramId, "Mid Crush"));
+    render(effect, demoInput(2, 64.0 / 48000), 64, &changes);
+    const Planar input = demoInput(2, 64.0 / 48000);
+    std::vector<float*> in{const_cast<float*>(input[0].data()), const_cast<float*>(input[1].data())};
+    Planar output(2, std::vector<float>(64));
+    std::vector<float*> o{output[0].data(), output[1].data()};
+    ParamChanges again;
+    again.add(velmora_vst3::kProgramId, 0, valueOf(ctl, velmora_vst3::kProgramId, "Mid Crush"));
+    ASSERT_EQ(effect.process(in, o, 64, &again, &out), kResultOk);
+    const ParamQueue* mode = out.find(parameterId(ctl, "MODE"));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->points().size(), 1u);
+    EXPECT_EQ(textOf(ctl, parameterId(ctl, "MODE"), mode->points()[0].second), "MID");
+    EXPECT_NE(out.find(parameterId(ctl, "METER")), nullptr);
+}
+
 TEST_F(Vst3Parameters, BusArrangementsMonoAndStereoOnly) {
     struct Arrangement {
         SpeakerArrangement in, out;
