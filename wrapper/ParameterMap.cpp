@@ -9,6 +9,8 @@ namespace wrapper {
 
 namespace {
 
+constexpr double kPlainGrid = 1e5;  // steps per unit of a continuous value
+
 std::string unitsOf(const AudioUnitParameterInfo& info) {
     switch (info.unit) {
     case kAudioUnitParameterUnit_Decibels: return "dB";
@@ -64,7 +66,10 @@ double ParameterMap::toPlain(const PluginParameter& p, double normalized) {
     normalized = std::clamp(normalized, 0.0, 1.0);
     // Each step owns an equal share of the normalised range, the last one included.
     if (p.steps > 0) return p.minValue + std::min<double>(p.steps, std::floor(normalized * (p.steps + 1)));
-    return p.minValue + normalized * (p.maxValue - p.minValue);
+    // On a grid of 1e-5 of the unit: hosts that keep normalised values in single precision
+    // (Ardour) get back the value that was typed (-3.5, not -3.5000002), far below what is heard.
+    const double plain = p.minValue + normalized * (p.maxValue - p.minValue);
+    return std::clamp(std::round(plain * kPlainGrid) / kPlainGrid, p.minValue, p.maxValue);
 }
 
 std::string ParameterMap::text(const PluginParameter& p, double plain) {

@@ -28,7 +28,8 @@ class ParameterMap {
     const std::vector<PluginParameter>& parameters() const { return parameters_; }
     const PluginParameter* find(AudioUnitParameterID id) const;
 
-    // A stepped value k is k / steps and back, exactly; continuous values are linear.
+    // A stepped value k is k / steps and back, exactly; continuous values are linear, the plain
+    // value rounded to 1e-5 of its unit.
     static double toNormalized(const PluginParameter& p, double plain);
     static double toPlain(const PluginParameter& p, double normalized);
     // The value name of a step, else the number as the panel reads it.
