@@ -103,6 +103,13 @@ class Effect final : public vst3::IComponent,
         return vst3::kNotImplemented;
     }
 
+    // For the editor, on the UI thread: the unit it shows, the parameters it edits, and its
+    // edits, which the host learns as the controller's (performEdit, begin and end of a gesture).
+    AudioUnit unit() const { return unit_.unit(); }
+    std::vector<AudioUnitParameterID> editableParameters() const;
+    void editorEdited(AudioUnitParameterID id, float plain);
+    void editorGesture(AudioUnitParameterID id, bool begin);
+
   private:
     ~Effect();
 

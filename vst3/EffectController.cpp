@@ -2,7 +2,10 @@
 // factory presets as its program list.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
 
+#include "vst3/EditorView.h"
 #include "vst3/Effect.h"
 #include "vst3/ParameterIds.h"
 #include "vst3/Text.h"
@@ -165,7 +168,34 @@ tresult Effect::setComponentHandler(IComponentHandler* handler) {
     return kResultOk;
 }
 
-IPlugView* Effect::createView(FIDString) { return nullptr; }
+IPlugView* Effect::createView(FIDString name) {
+    if (!name || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+    try {
+        return new EditorView(*this);
+    } catch (const std::exception&) {
+        return nullptr;  // no display, or no editor in the bundle
+    }
+}
+
+std::vector<AudioUnitParameterID> Effect::editableParameters() const {
+    std::vector<AudioUnitParameterID> ids;
+    for (const wrapper::PluginParameter& p : map_.parameters())
+        if (!p.meter) ids.push_back(p.id);
+    return ids;
+}
+
+void Effect::editorEdited(AudioUnitParameterID id, float plain) {
+    const Target t = target(id);
+    if (t.kind != Target::Kind::Unit) return;
+    const ParamValue normalized = wrapper::ParameterMap::toNormalized(*t.parameter, plain);
+    values_[t.slot].store(normalized, std::memory_order_relaxed);
+    if (IComponentHandler* h = handler_.load()) h->performEdit(id, normalized);
+}
+
+void Effect::editorGesture(AudioUnitParameterID id, bool begin) {
+    if (target(id).kind != Target::Kind::Unit) return;
+    if (IComponentHandler* h = handler_.load()) begin ? h->beginEdit(id) : h->endEdit(id);
+}
 
 tresult Effect::getUnitInfo(int32 index, UnitInfo& info) {
     if (index != 0) return kInvalidArgument;

@@ -58,7 +58,7 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
         }
     }
 
-    if (host.parent) container_ = std::make_unique<Container>(host.parent);
+    if (host.parent) container_ = std::make_unique<wrapper::Container>(host.parent);
     view_ = entry_->create(unit_->handle(), container_ ? container_->window() : 0);
     if (!view_) {
         AUListenerDispose(listener_);
