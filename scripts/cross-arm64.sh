@@ -68,6 +68,8 @@ compile() {
 # itself).
 not_emulated='^(lv2_jalv|lv2_jalv_qt|lv2_installed|lv2_bundle_alone|host_manual_page|daw_ardour|daw_ardour_gui)$|Lv2Apply\.|^ProductViewTest\.|^ProductIdleTest\.'
 not_emulated+='|^BundleResources\.RegistersTheFontsOfItsResourceFolderOnce$'
+# Steinberg's validator and Ardour are x86-64 programs that would load the arm64 VST3 module.
+not_emulated+='|^(vst3_validator_build|vst3_validator|vst3_validator_extensive|vst3_moduleinfo|daw_ardour_vst3|daw_ardour_vst3_gui)$'
 
 run_tests() {
   local skip=$not_emulated

@@ -119,6 +119,23 @@ wait_until 10 shows "$editor" "$work/power-off.png" || fail "POWER did not switc
 save_and_expect_power 0 || fail "Ardour saved POWER $(saved_power) after the click"
 echo "ok: a click on POWER reaches the plug-in (Ardour saves it off)"
 
+# VST3: the drawer button (kDrawerBtn of panel/PanelLayout.h, centred at 1116, 18 points) grows
+# the editor by the drawer and Ardour's window follows through the frame's resizeView, then
+# shrinks back. (Ardour's LV2 window grows with ui:resize but never shrinks.)
+window_height() { xwininfo -id "$1" | sed -n 's/^ *Height: *//p'; }
+if [[ $bundle == *.vst3 ]]; then
+  closed_height=$(window_height "$plugin_window")
+  read -r dx dy < <(awk "BEGIN { printf \"%d %d\\n\", 1116 * $scale, 18 * $scale }")
+  click_in "$editor" "$dx" "$dy"
+  wait_until 10 sh -c "[ \$(xwininfo -id $plugin_window | sed -n 's/^ *Height: *//p') -gt $closed_height ]" ||
+    fail "Ardour's window did not grow with the drawer ($(window_height "$plugin_window") high)"
+  open_height=$(window_height "$plugin_window")
+  click_in "$editor" "$dx" "$dy"
+  wait_until 10 sh -c "[ \$(xwininfo -id $plugin_window | sed -n 's/^ *Height: *//p') -eq $closed_height ]" ||
+    fail "Ardour's window did not shrink with the drawer ($(window_height "$plugin_window") high)"
+  echo "ok: the window follows the drawer ($closed_height to $open_height pixels high and back)"
+fi
+
 toggle_plugin_window
 wait_until 10 sh -c "xwininfo -id $plugin_window | grep -q IsUnMapped" || fail "the plug-in window did not close"
 toggle_plugin_window
