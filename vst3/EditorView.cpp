@@ -64,8 +64,9 @@ void EditorView::build() {
     if (AUEventListenerCreate(&EditorView::onEvent, this, nullptr, nullptr, 0, 0, &listener_) != noErr)
         throw std::runtime_error("cannot listen to the editor's edits");
     for (AudioUnitParameterID id : effect_.editableParameters())
-        for (AudioUnitEventType type : {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
-                                        kAudioUnitEvent_EndParameterChangeGesture}) {
+        for (AudioUnitEventType type :
+             {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+              kAudioUnitEvent_EndParameterChangeGesture}) {
             AudioUnitEvent e{};
             e.mEventType = type;
             e.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};

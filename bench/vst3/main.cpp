@@ -1,7 +1,7 @@
 // Times Velmora through its VST3 module against its LV2 plug-in: the same stereo demo signal at
 // 48 kHz, the same settings (COMP 7, WET 7), blocks of 512 and of 16 frames, the two wrappers
-// interleaved over several rounds, only process() and run() timed. Prints nanoseconds per stereo
-// frame (median round) and the VST3/LV2 ratio per block size.
+// taking turns block by block over several rounds, only process() and run() timed. Prints nanoseconds per stereo
+// frame (median and fastest round) and the VST3/LV2 ratios per block size.
 #include <lilv/lilv.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/lv2/PluginRun.h"
@@ -84,15 +85,25 @@ class Vst3Run {
     std::vector<float*> inPointers_{2}, outPointers_{2};
 };
 
-template <class Run>
-double pass(Run& r, const client::DemoSignal& s, uint32_t block) {
-    double ns = 0;
-    for (size_t pos = 0; pos + block <= s.left.size(); pos += block) {
-        std::copy_n(s.left.data() + pos, block, r.input(0));
-        std::copy_n(s.right.data() + pos, block, r.input(1));
-        ns += static_cast<double>(r.run(block));
+// One pass of the signal through both, block by block in turn (which goes first alternates), so
+// that a busy machine slows both alike; the summed process() and run() times.
+std::pair<double, double> pass(lv2bench::PluginRun& lv2, Vst3Run& vst3, const client::DemoSignal& s, uint32_t block) {
+    double a = 0, b = 0;
+    bool lv2First = true;
+    for (size_t pos = 0; pos + block <= s.left.size(); pos += block, lv2First = !lv2First) {
+        for (int c = 0; c < 2; ++c) {
+            std::copy_n((c ? s.right : s.left).data() + pos, block, lv2.input(c));
+            std::copy_n((c ? s.right : s.left).data() + pos, block, vst3.input(c));
+        }
+        if (lv2First) {
+            a += static_cast<double>(lv2.run(block));
+            b += static_cast<double>(vst3.run(block));
+        } else {
+            b += static_cast<double>(vst3.run(block));
+            a += static_cast<double>(lv2.run(block));
+        }
     }
-    return ns;
+    return {a, b};
 }
 
 }  // namespace
@@ -114,20 +125,25 @@ int main(int argc, char** argv) {
         LV2_Feature mapF{LV2_URID__map, urids.map()}, unmapF{LV2_URID__unmap, urids.unmap()};
         const LV2_Feature* features[] = {&mapF, &unmapF, nullptr};
 
-        std::printf("| block | LV2 ns/frame | VST3 ns/frame | VST3 / LV2 |\n|---|---|---|---|\n");
+        std::printf(
+            "| block | LV2 median | VST3 median | ratio | LV2 fastest | VST3 fastest | ratio |\n"
+            "|---|---|---|---|---|---|---|\n");
         for (uint32_t block : {512u, 16u}) {
             lv2bench::PluginRun lv2(world, plugin, urids, features, kRate, block, {{"comp", 7.0f}, {"wet", 7.0f}});
             Vst3Run vst3(module, block);
             const double frames = static_cast<double>(signal.left.size() / block * block);
             std::vector<double> lv2Ns, vst3Ns;
-            pass(lv2, signal, block);  // warm-up
-            pass(vst3, signal, block);
+            pass(lv2, vst3, signal, block);  // warm-up
             for (int round = 0; round < o.rounds; ++round) {
-                lv2Ns.push_back(pass(lv2, signal, block) / frames);
-                vst3Ns.push_back(pass(vst3, signal, block) / frames);
+                const auto [a, b] = pass(lv2, vst3, signal, block);
+                lv2Ns.push_back(a / frames);
+                vst3Ns.push_back(b / frames);
             }
             const double a = median(lv2Ns), b = median(vst3Ns);
-            std::printf("| %u | %.2f | %.2f | %.3f |\n", block, a, b, b / a);
+            const double fastA = *std::min_element(lv2Ns.begin(), lv2Ns.end());
+            const double fastB = *std::min_element(vst3Ns.begin(), vst3Ns.end());
+            std::printf("| %u | %.2f | %.2f | %.3f | %.2f | %.2f | %.3f |\n", block, a, b, b / a, fastA, fastB,
+                        fastB / fastA);
         }
         lilv_world_free(world);
         return 0;
