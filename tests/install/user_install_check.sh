@@ -21,9 +21,11 @@ done
 "$root/tests/lv2/runpath_check.sh" "$HOME/.lv2/velmora.lv2" >/dev/null
 VELMORA_TEST_LV2_DIR=$HOME/.lv2/velmora.lv2 timeout 120 "$build/tests/lv2/lv2_bundle_alone_tests" >/dev/null
 "$root/tests/lv2/runpath_check.sh" "$HOME/.vst3/Velmora.vst3" >/dev/null
-[ -d "$HOME/.vst3/Velmora.vst3/Contents/Resources/Velmora.component/Contents" ] &&
-  [ ! -L "$HOME/.vst3/Velmora.vst3/Contents/Resources/Velmora.component" ] ||
-  { echo "FAIL: ~/.vst3/Velmora.vst3 does not carry its unit"; exit 1; }
+unit="$HOME/.vst3/Velmora.vst3/Contents/Resources/Velmora.component"
+if [ ! -d "$unit/Contents" ] || [ -L "$unit" ]; then
+  echo "FAIL: ~/.vst3/Velmora.vst3 does not carry its unit"
+  exit 1
+fi
 if [ -x "$build/vst3validator/bin/validator" ]; then
   "$root/tests/vst3/validator_check.sh" validate "$build/vst3validator" "$HOME/.vst3/Velmora.vst3" >/dev/null ||
     { echo "FAIL: the validator on ~/.vst3/Velmora.vst3"; exit 1; }
