@@ -86,7 +86,7 @@ asan() {
   # Debian's LV2 hosts (lv2apply, jalv, Ardour) and Steinberg's validator are not instrumented and
   # cannot load an instrumented plug-in; the in-process lilv and VST3 host tests cover them here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$|^vst3_validator|^vst3_moduleinfo$')
+    -E '_NOT_BUILT$|Lv2Apply|^lv2_jalv$|^lv2_jalv_qt$|^lv2_installed$|^lv2_bundle_alone$|^daw_ardour$|^daw_ardour_gui$|^daw_ardour_vst3$|^daw_ardour_vst3_gui$|^vst3_validator|^vst3_moduleinfo$')
 }
 
 tsan() {
