@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "lv2/ComponentLocation.h"
+#include "wrapper/ComponentLocation.h"
 #include "lv2/Identity.h"
 #include "lv2/Instance.h"
 #include "lv2/StateExtension.h"
@@ -17,7 +17,7 @@ namespace {
 template <unsigned Channels>
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) {
     try {
-        const auto component = findComponent(bundlePath ? bundlePath : "");
+        const auto component = wrapper::findComponent(bundlePath ? bundlePath : "");
         if (!component) return nullptr;
         return new Instance(*component, Channels, rate, readFeatures(features));
     } catch (const std::exception&) {

@@ -25,8 +25,6 @@ inline constexpr const char* kUnitAccessUri = "https://zambro.example/lv2/velmor
 inline constexpr const char* kPluginBinary = "velmora_lv2.so";
 inline constexpr const char* kUiBinary = "velmora_lv2_ui.so";
 
-inline constexpr const char* kComponentFolder = "Velmora.component";
-
 // The plug-in's URI for a channel count (1 or 2).
 inline const char* pluginUri(unsigned channels) { return channels == 1 ? kMonoUri : kStereoUri; }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "lv2/PinLibrary.h"
+#include "wrapper/PinLibrary.h"
 
 namespace velmora_lv2 {
 
@@ -30,7 +30,7 @@ uint32_t portBits(float* port) { return bits(std::atomic_ref<float>(*port).load(
 Instance::Instance(const std::string& componentPath, unsigned channels, double sampleRate, const HostFeatures& features)
     : bundle_(client::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
     if (channels < 1 || channels > 2) throw std::runtime_error("1 or 2 channels");
-    pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
+    wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     plan_ = planPorts(unit_.parameters(), channels);
     data_.assign(plan_.ports.size(), nullptr);
     sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());

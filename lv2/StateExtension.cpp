@@ -8,8 +8,7 @@
 #include "client/HostUnit.h"
 #include "lv2/Identity.h"
 #include "lv2/Instance.h"
-#include "lv2/SavedState.h"
-#include "platform/CoreFoundation.h"
+#include "wrapper/SavedState.h"
 
 namespace velmora_lv2 {
 
@@ -32,7 +31,7 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     const Uris uris = mapUris(map);
     // Values the host wrote since the last run belong to the state it asks for now.
     self->sendChangedControls();
-    const std::optional<SavedState> saved = readSavedState(self->unit());
+    const std::optional<wrapper::SavedState> saved = wrapper::readSavedState(self->unit());
     if (!saved) return LV2_STATE_ERR_UNKNOWN;
     LV2_State_Status status = LV2_STATE_SUCCESS;
     const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
@@ -49,36 +48,15 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     LV2_URID_Map* map = self->features().map;
     if (!map) return LV2_STATE_ERR_NO_FEATURE;
     const Uris uris = mapUris(map);
-    // The unit's own identity keys (version, component codes) with the saved data and name.
-    CFDictionaryRef current = copyClassInfo(self->unit());
-    if (!current) return LV2_STATE_ERR_UNKNOWN;
-    CFMutableDictionaryRef next = CFDictionaryCreateMutableCopy(nullptr, 0, current);
-    CFRelease(current);
-
+    wrapper::SavedState next;
     size_t size = 0;
     uint32_t type = 0, flags = 0;
     const void* blob = retrieve(state, uris.parameters, &size, &type, &flags);
-    if (blob && type == uris.chunk) {
-        CFDataRef data = CFDataCreate(nullptr, static_cast<const UInt8*>(blob), static_cast<CFIndex>(size));
-        CFDictionarySetValue(next, CFSTR("data"), data);
-        CFRelease(data);
-    } else {
-        CFDictionaryRemoveValue(next, CFSTR("data"));
-    }
+    if (blob && type == uris.chunk) next.parameters = std::string(static_cast<const char*>(blob), size);
     const void* text = retrieve(state, uris.name, &size, &type, &flags);
-    if (text && type == uris.string && size > 0 && static_cast<const char*>(text)[size - 1] == '\0') {
-        CFStringRef name = CFStringCreateWithCString(nullptr, static_cast<const char*>(text), kCFStringEncodingUTF8);
-        if (name) {
-            CFDictionarySetValue(next, CFSTR("name"), name);
-            CFRelease(name);
-        }
-    } else {
-        CFDictionaryRemoveValue(next, CFSTR("name"));
-    }
-    CFPropertyListRef list = next;
-    const OSStatus result =
-        AudioUnitSetProperty(self->unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &list, sizeof list);
-    CFRelease(next);
+    if (text && type == uris.string && size > 0 && static_cast<const char*>(text)[size - 1] == '\0')
+        next.name = std::string(static_cast<const char*>(text), size - 1);
+    const OSStatus result = wrapper::restoreSavedState(self->unit(), next);
     if (result != noErr) return LV2_STATE_ERR_UNKNOWN;
     self->keepPortsAsSent();
     return LV2_STATE_SUCCESS;

@@ -61,7 +61,7 @@ compile() {
 }
 
 # Tests that cannot run under emulation carry labels: native-host drives an x86-64 host program
-# (lv2apply, jalv, Ardour) that would have to load the arm64 plug-in, no-emulator starts an arm64
+# (lv2apply, jalv, Ardour, Steinberg's VST3 validator) that would have to load the arm64 plug-in, no-emulator starts an arm64
 # program by itself without the test support's emulator.
 run_tests() {
   # A suite that was not built leaves a <target>_NOT_BUILT placeholder.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs Velmora for the current user, without root: the LV2 bundle into ~/.lv2, where LV2
-# hosts look by default, and the velmora command into ~/.local/bin, with its manual page.
+# Installs Velmora for the current user, without root: the LV2 bundle into ~/.lv2 and the VST3
+# bundle into ~/.vst3, where hosts look by default, and the velmora command into ~/.local/bin,
+# with its manual page.
 # Builds first (build/ or $VELMORA_BUILD_DIR). With --remove, takes all of it away again.
 #
 # A re-install puts every new piece beside the old one first and only then swaps them in by
@@ -15,20 +16,21 @@ case "${HOME:-}" in
   *) echo "install-user.sh: HOME must be an absolute path (it is '${HOME:-}')" >&2; exit 2 ;;
 esac
 lv2=$HOME/.lv2
+vst3=$HOME/.vst3
 local=$HOME/.local
 
 # Each installed piece: where it goes, and the staged name it is built under beside it.
-targets=("$lv2/velmora.lv2" "$local/bin/velmora" "$local/lib/velmora" "$local/share/man/man1/velmora.1.gz")
+targets=("$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$local/bin/velmora" "$local/lib/velmora" "$local/share/man/man1/velmora.1.gz")
 tag=".velmora-install-$$"
 
 remove() {
-  rm -rf "$lv2/velmora.lv2" "$local/lib/velmora"
+  rm -rf "$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$local/lib/velmora"
   rm -f "$local/bin/velmora" "$local/share/man/man1/velmora.1.gz"
 }
 
 if [ "${1:-}" = --remove ]; then
   remove
-  echo "removed Velmora from $lv2 and $local"
+  echo "removed Velmora from $lv2, $vst3 and $local"
   exit 0
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--remove]" >&2; exit 2; }
@@ -58,11 +60,17 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-mkdir -p "$lv2" "$local/bin" "$local/lib" "$local/share/man/man1"
+mkdir -p "$lv2" "$vst3" "$local/bin" "$local/lib" "$local/share/man/man1"
+# What an install killed outright left behind (a staged bundle in ~/.lv2 is one more plug-in to
+# a host's scan) goes first.
+for t in "${targets[@]}"; do rm -rf "$(dirname "$t")"/.velmora-install-*; done
+rm -rf "$local"/.velmora-install-*
 stage=$(mktemp -d "$local/$tag.stage.XXXXXX")
 cmake --install "$build" --prefix "$stage" >/dev/null
 
 cp -R "$stage/lib/lv2/velmora.lv2" "$(staged "$lv2/velmora.lv2")"
+# Complete on its own: the link to the unit inside the LV2 bundle becomes a copy.
+cp -RL "$stage/lib/vst3/Velmora.vst3" "$(staged "$vst3/Velmora.vst3")"
 cp "$stage/bin/velmora" "$(staged "$local/bin/velmora")"
 # velmora finds the bundle in ../lib/velmora, as in the package: here, the one in ~/.lv2.
 mkdir "$(staged "$local/lib/velmora")"
@@ -79,7 +87,7 @@ done
 for t in "${targets[@]}"; do rm -rf "$(parked "$t")"; done
 swapped=()
 
-echo "installed $lv2/velmora.lv2 and $local/bin/velmora"
+echo "installed $lv2/velmora.lv2, $vst3/Velmora.vst3 and $local/bin/velmora"
 case ":$PATH:" in
   *":$local/bin:"*) ;;
   *) echo "add $local/bin to PATH to run velmora by name" ;;

@@ -3,7 +3,8 @@
 #   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
 #               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
 #   build-asan  every test suite under ASan + UBSan;
-#   build-tsan  the stress test and a velmora batch on four threads under ThreadSanitizer.
+#   build-tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads
+#               under ThreadSanitizer.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +32,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 fuzz() {
   local dir=$root/build-fuzz
   configure fuzz
-  local names=(classinfo preset properties render lv2_state cli_value settings_json) failed=0 name
+  local names=(classinfo preset properties render lv2_state vst3_state cli_value settings_json) failed=0 name
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   # shellcheck disable=SC2046
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" --parallel "$jobs" --target $(printf 'fuzz_%s ' "${names[@]}") \
@@ -75,8 +76,8 @@ asan() {
   targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v 'realtime_tests$')
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
-  # Debian's LV2 hosts (lv2apply, jalv, Ardour) are not instrumented and cannot load an instrumented
-  # plug-in (label native-host); the in-process lilv tests cover the plug-in here.
+  # Debian's LV2 hosts (lv2apply, jalv, Ardour) and Steinberg's VST3 validator are not instrumented and cannot load an instrumented
+  # plug-in (label native-host); the in-process lilv and VST3 host tests cover them here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE native-host -E '_NOT_BUILT$')
 }
 
@@ -84,8 +85,9 @@ tsan() {
   local dir=$root/build-tsan
   configure tsan
   # Tools that run during the build (the artwork generator's font stack) are not under test.
-  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests velmora
+  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests vst3_stress_tests velmora
   "$dir/tests/stress/stress_tests"
+  "$dir/tests/vst3/vst3_stress_tests"
   # A batch of the command line: units opened, rendering and closing on four threads at once.
   local work name
   work=$(mktemp -d)

@@ -14,6 +14,6 @@ ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # Fuzzers, ASan+UBSan and ThreadSanitizer runs, each in its own build directory.
 "$root/scripts/sanitizers.sh"
 # The arm64 cross-build and its tests under qemu-aarch64 (scripts/cross-arm64.sh builds and
-# tests everything; here the engine, plug-in, framework, host and LV2 suites, to keep CI short).
-VELMORA_ARM64_TARGETS=${VELMORA_ARM64_TARGETS-engine_tests plugin_tests framework_tests host_tests lv2_tests} \
+# tests everything; here the engine, plug-in, framework, host, LV2 and VST3 suites, to keep CI short).
+VELMORA_ARM64_TARGETS=${VELMORA_ARM64_TARGETS-engine_tests plugin_tests framework_tests host_tests lv2_tests vst3_tests} \
   "$root/scripts/cross-arm64.sh"

@@ -12,7 +12,7 @@ namespace {
 
 // What the plug-in's state interface would save for the preset, so a host restoring the
 // preset through it brings the preset's name along with the values.
-void writeState(std::ostream& out, const SavedState& state) {
+void writeState(std::ostream& out, const wrapper::SavedState& state) {
     if (!state.parameters && !state.name) return;
     out << " ;\n    state:state [";
     const char* separator = "\n        ";

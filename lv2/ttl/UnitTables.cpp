@@ -14,7 +14,7 @@ UnitTables readTables(client::HostUnit& unit, const std::string& componentName) 
         unit.choosePreset(static_cast<SInt32>(i));
         FactoryPreset p{names[i], {}, {}};
         for (const client::ParameterDescription& d : t.parameters) p.values.push_back(unit.parameter(d.id));
-        if (auto state = readSavedState(unit.unit())) p.state = std::move(*state);
+        if (auto state = wrapper::readSavedState(unit.unit())) p.state = std::move(*state);
         t.presets.push_back(std::move(p));
     }
     return t;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "client/HostUnit.h"
-#include "lv2/SavedState.h"
+#include "wrapper/SavedState.h"
 
 namespace velmora_lv2 {
 
 struct FactoryPreset {
     std::string name;
     std::vector<float> values;  // per parameter, in the order of `parameters`
-    SavedState state;           // the unit's state right after choosing it
+    wrapper::SavedState state;  // the unit's state right after choosing it
 };
 
 // LV2 keeps the major version in the plug-in's URI, so the plug-in's minor and micro versions

@@ -7,7 +7,7 @@
 
 #include "client/HostUnit.h"
 #include "lv2/Identity.h"
-#include "lv2/PinLibrary.h"
+#include "wrapper/PinLibrary.h"
 #include "lv2/UnitAccess.h"
 
 namespace velmora_lv2 {
@@ -33,7 +33,7 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
 
 EditorSession::EditorSession(const std::string& componentPath, unsigned channels, const UiHost& host)
     : host_(host), bundle_(client::Bundle::open(componentPath)) {
-    pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
+    wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     // The ports are planned from a unit's parameter list, exactly as the plug-in plans them.
     plan_ = planPorts(client::HostUnit(bundle_).parameters(), channels);
     unit_ = std::make_unique<UnitProxy>(bundle_);
@@ -58,7 +58,7 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
         }
     }
 
-    if (host.parent) container_ = std::make_unique<Container>(host.parent);
+    if (host.parent) container_ = std::make_unique<wrapper::Container>(host.parent);
     view_ = entry_->create(unit_->handle(), container_ ? container_->window() : 0);
     if (!view_) {
         AUListenerDispose(listener_);

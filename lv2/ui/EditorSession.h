@@ -10,7 +10,7 @@
 #include "client/Bundle.h"
 #include "client/ViewEntry.h"
 #include "lv2/PortPlan.h"
-#include "lv2/ui/Container.h"
+#include "wrapper/Container.h"
 #include "lv2/ui/PresetNameLink.h"
 #include "lv2/ui/UnitProxy.h"
 #include "platform/ParameterListeners.h"
@@ -58,7 +58,7 @@ class EditorSession {
     PortPlan plan_;
     std::unique_ptr<UnitProxy> unit_;
     std::unique_ptr<client::ViewEntry> entry_;
-    std::unique_ptr<Container> container_;  // only when the host gives a parent window
+    std::unique_ptr<wrapper::Container> container_;  // only when the host gives a parent window
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;
     std::unique_ptr<PresetNameLink> presetName_;  // only with the plug-in's unit at hand

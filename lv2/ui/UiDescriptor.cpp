@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "lv2/ComponentLocation.h"
+#include "wrapper/ComponentLocation.h"
 #include "lv2/Identity.h"
 #include "lv2/ui/EditorSession.h"
 
@@ -16,7 +16,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
     try {
-        const auto component = findComponent(bundlePath ? bundlePath : "");
+        const auto component = wrapper::findComponent(bundlePath ? bundlePath : "");
         if (!component || !write || !widget) return nullptr;
         const unsigned channels = pluginUri && !std::strcmp(pluginUri, kMonoUri) ? 1 : 2;
         auto* session = new EditorSession(*component, channels, readUiFeatures(write, controller, features));

@@ -3,7 +3,8 @@
 local here = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
 local ardour = {
   wav = dofile(here .. "wav.lua"),
-  tracks = dofile(here .. "tracks.lua"),
+  -- The LV2 plug-ins' tracks, or another format's set named by VELMORA_ARDOUR_TRACKS.
+  tracks = dofile(here .. (os.getenv("VELMORA_ARDOUR_TRACKS") or "tracks.lua")),
 }
 
 -- The Dummy backend is hidden from hosts unless asked for; its period is the block size the
@@ -15,7 +16,7 @@ function ardour.start_dummy_engine(period)
   assert(backend:set_buffer_size(period) == 0, "Dummy backend refuses period " .. period)
 end
 
--- The plug-in's parameter numbers by their LV2 names.
+-- The plug-in's parameter numbers by their names.
 function ardour.parameters(plugin)
   local byName = {}
   for n = 0, plugin:parameter_count() - 1 do

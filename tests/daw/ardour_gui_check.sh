@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Ardour's own window under Xvfb, on its Dummy backend: the plug-in window opened from the mixer
 # strip shows the panel as `velmora snapshot` draws it, a click on POWER reaches the plug-in
-# (Ardour saves the port switched off), and the window hides and shows again still answering.
+# (Ardour saves it switched off), and the window hides and shows again still answering. The
+# bundle is the LV2 one (velmora.lv2) or the VST3 one (Velmora.vst3, a copy scanned by Ardour's
+# scanner, its editor embedded through X11EmbedWindowID on Ardour's run loop).
 # Nothing of the user's is read or written; every wait has a deadline; everything started
 # here is stopped here.
 set -euo pipefail
-lv2_dir=$1
+bundle=$1
 # shellcheck disable=SC2034  # read by gui_host_lib.sh
 velmora=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,9 +17,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lv2/gui_host_lib.sh
 . "$here/../lv2/gui_host_lib.sh"
 
-link_bundle "$lv2_dir"
-export LV2_PATH="$work/lv2"
 private_home
+case $bundle in
+  *.vst3)
+    mkdir -p "$work/vst3"
+    cp -R "$bundle" "$work/vst3/"
+    # Ardour takes a scan for current only when its cache is newer than the module, in whole seconds.
+    find "$work/vst3" -exec touch -h -d '-5 seconds' {} +
+    export VST3_PATH="$work/vst3" VELMORA_ARDOUR_TRACKS=vst3_tracks.lua
+    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout -k 5 60 /usr/lib/ardour7/ardour-vst3-scanner -q -f \
+      "$work/vst3/$(basename "$bundle")" || { echo "FAIL: ardour-vst3-scanner"; exit 1; }
+    ;;
+  *)
+    link_bundle "$bundle"
+    export LV2_PATH="$work/lv2"
+    ;;
+esac
 export ZAM_UPDATE_URL=http://127.0.0.1:9/
 unset VELMORA_BUNDLE ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH
 
@@ -89,18 +104,37 @@ wait_until 10 shows "$editor" "$work/power-on.png" ||
   fail "the editor does not show the panel ($(differing_share "$editor" "$work/power-on.png") of it differs)"
 echo "ok: Ardour's plug-in window shows the panel at scale $scale ($(differing_share "$editor" "$work/power-on.png") of it differs)"
 
-saved_power() {  # the POWER port value Ardour saves for the plug-in
-  sed -n 's/.*<Port symbol="power" value="\([^"]*\)".*/\1/p' "$session_file" | head -1
+saved_power() {  # the POWER value Ardour saves for the plug-in: an LV2 port or a VST3 controllable
+  sed -n -e 's/.*<Port symbol="power" value="\([^"]*\)".*/\1/p' \
+    -e 's/.*<Controllable name="POWER"[^>]* value="\([^"]*\)".*/\1/p' "$session_file" | head -1
 }
 save_and_expect_power() {  # value
   xdotool key --window "$main" ctrl+s
-  wait_until 10 sh -c "sed -n 's/.*<Port symbol=\"power\" value=\"\\([^\"]*\\)\".*/\\1/p' '$session_file' | grep -qx '$1'"
+  wait_until 10 sh -c "[ \"\$(sed -n -e 's/.*<Port symbol=\"power\" value=\"\\([^\"]*\\)\".*/\\1/p' \
+    -e 's/.*<Controllable name=\"POWER\"[^>]* value=\"\\([^\"]*\\)\".*/\\1/p' '$session_file' | head -1)\" = '$1' ]"
 }
 
 click_in "$editor" "$x" "$y"
 wait_until 10 shows "$editor" "$work/power-off.png" || fail "POWER did not switch off on a click"
 save_and_expect_power 0 || fail "Ardour saved POWER $(saved_power) after the click"
 echo "ok: a click on POWER reaches the plug-in (Ardour saves it off)"
+
+# VST3: the drawer button (kDrawerBtn of panel/PanelLayout.h, centred at 1116, 18 points) grows
+# the editor by the drawer and Ardour's window follows through the frame's resizeView, then
+# shrinks back. (Ardour's LV2 window grows with ui:resize but never shrinks.)
+window_height() { xwininfo -id "$1" | sed -n 's/^ *Height: *//p'; }
+if [[ $bundle == *.vst3 ]]; then
+  closed_height=$(window_height "$plugin_window")
+  read -r dx dy < <(awk "BEGIN { printf \"%d %d\\n\", 1116 * $scale, 18 * $scale }")
+  click_in "$editor" "$dx" "$dy"
+  wait_until 10 sh -c "[ \$(xwininfo -id $plugin_window | sed -n 's/^ *Height: *//p') -gt $closed_height ]" ||
+    fail "Ardour's window did not grow with the drawer ($(window_height "$plugin_window") high)"
+  open_height=$(window_height "$plugin_window")
+  click_in "$editor" "$dx" "$dy"
+  wait_until 10 sh -c "[ \$(xwininfo -id $plugin_window | sed -n 's/^ *Height: *//p') -eq $closed_height ]" ||
+    fail "Ardour's window did not shrink with the drawer ($(window_height "$plugin_window") high)"
+  echo "ok: the window follows the drawer ($closed_height to $open_height pixels high and back)"
+fi
 
 toggle_plugin_window
 wait_until 10 sh -c "xwininfo -id $plugin_window | grep -q IsUnMapped" || fail "the plug-in window did not close"

@@ -59,6 +59,8 @@ for _, track in ipairs(setup.tracks) do
   if track.preset then
     check(plugin:last_preset().label == track.preset,
           string.format("%s: Ardour shows preset '%s'", track.name, plugin:last_preset().label))
+  end
+  if track.preset and setup.state_in_files then
     -- The preset's own state names it, so the plug-in's state Ardour saved does too.
     local stateDir = sessionDir .. "/plugins/" .. insert:to_stateful():id():to_s()
     local found = io.popen("grep -rlF " .. quote(track.preset) .. " " .. quote(stateDir)):read("a")

@@ -38,7 +38,9 @@ for info in ARDOUR.LuaAPI.list_plugins():iter() do
 end
 for _, track in ipairs(setup.tracks) do
   assert(found[track.uri], "not found by Ardour: " .. track.uri)
-  assert(not track.preset or found[track.uri][track.preset], track.uri .. " has no preset " .. tostring(track.preset))
+  -- Ardour lists a VST3 plug-in's factory presets only once it is loaded.
+  assert(not track.preset or setup.format ~= "LV2" or found[track.uri][track.preset],
+         track.uri .. " has no preset " .. tostring(track.preset))
   print("ok: Ardour finds " .. track.uri)
 end
 
@@ -49,7 +51,7 @@ for _, track in ipairs(setup.tracks) do
                                        ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
   assert(list:size() == 1, "no track " .. track.name)
   local route = list:front()
-  local insert = ARDOUR.LuaAPI.new_plugin(Session, track.uri, ARDOUR.PluginType.LV2, "")
+  local insert = ARDOUR.LuaAPI.new_plugin(Session, track.plugin or track.uri, ARDOUR.PluginType[setup.format], "")
   assert(not insert:isnil(), "Ardour cannot load " .. track.uri)
   assert(route:add_processor_by_index(insert, 0, nil, true) == 0, "cannot insert " .. track.uri)
   local plugin = insert:to_insert():plugin(0)

@@ -11,7 +11,7 @@ assert(create_session(sessionDir, sessionDir:match("([^/]+)/*$"), setup.rate), "
 local list = Session:new_audio_track(2, 2, nil, 1, stereo.name, ARDOUR.PresentationInfo.max_order,
                                      ARDOUR.TrackMode.Normal, false)
 assert(list:size() == 1, "no track")
-local insert = ARDOUR.LuaAPI.new_plugin(Session, stereo.uri, ARDOUR.PluginType.LV2, "")
+local insert = ARDOUR.LuaAPI.new_plugin(Session, stereo.plugin or stereo.uri, ARDOUR.PluginType[setup.format], "")
 assert(not insert:isnil(), "Ardour cannot load " .. stereo.uri)
 assert(list:front():add_processor_by_index(insert, 0, nil, true) == 0, "cannot insert " .. stereo.uri)
 list, insert = nil, nil

@@ -3,6 +3,9 @@
 -- HIGH, whose output on digital silence depends on the block size.
 local base = "https://zambro.example/lv2/velmora"
 return {
+  format = "LV2",
+  -- The plug-ins' own saved state is kept in files of the session's plugins folder.
+  state_in_files = true,
   rate = 48000,
   period = 1000,
   frames = 96000,

@@ -1,5 +1,5 @@
 // Writes the fuzzers' starting inputs: velmora_fuzz_seeds DIR makes DIR/classinfo,
-// DIR/preset, DIR/properties, DIR/render, DIR/lv2_state, DIR/cli_value and
+// DIR/preset, DIR/properties, DIR/render, DIR/lv2_state, DIR/vst3_state, DIR/cli_value and
 // DIR/settings_json. Every seed is built here, in each fuzzer's input format.
 #include <array>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "tests/fuzz/ProductUnit.h"
 #include "tests/fuzz/PropertySession.h"
 #include "tests/fuzz/StateCandidate.h"
+#include "wrapper/SavedState.h"
+#include "wrapper/StateStream.h"
 
 using namespace fuzz;
 using Bytes = std::vector<uint8_t>;
@@ -203,6 +206,21 @@ void lv2StateSeeds(const fs::path& dir) {
     }
 }
 
+// Every factory preset's state as the VST3 module saves it, with host bypass off and on.
+void vst3StateSeeds(const fs::path& dir) {
+    ProductUnit unit;
+    for (SInt32 number = 0; number < 11; ++number) {
+        AUPreset preset{number, nullptr};
+        if (AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
+                                 sizeof preset) != noErr)
+            continue;
+        const std::optional<wrapper::SavedState> saved = wrapper::readSavedState(unit);
+        if (!saved) continue;
+        const std::string bytes = wrapper::encodeStateStream({*saved, number % 2 == 1});
+        write(dir, "preset-" + std::to_string(number), Bytes(bytes.begin(), bytes.end()));
+    }
+}
+
 void cliValueSeeds(const fs::path& dir) {
     const std::string lines[] = {
         "COMP=7\nMODE=MID\nHIGH FREQ=9 kHz\nLEVEL=-3 dB\nCARTRIDGE=stressor",
@@ -235,13 +253,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* name : {"classinfo", "preset", "properties", "render", "lv2_state", "cli_value", "settings_json"})
+    for (const char* name :
+         {"classinfo", "preset", "properties", "render", "lv2_state", "vst3_state", "cli_value", "settings_json"})
         fs::create_directories(root / name);
     classInfoSeeds(root / "classinfo");
     presetSeeds(root / "preset");
     propertySeeds(root / "properties");
     renderSeeds(root / "render");
     lv2StateSeeds(root / "lv2_state");
+    vst3StateSeeds(root / "vst3_state");
     cliValueSeeds(root / "cli_value");
     settingsJsonSeeds(root / "settings_json");
     return 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/install-user.sh with HOME in a scratch folder: LV2 hosts find both plug-ins in ~/.lv2
-# with LV2_PATH unset, ~/.local/bin/velmora runs with the bundle there, installing again
-# replaces the install, a re-install that fails part way leaves the old one working, an empty
-# or relative HOME is refused, and --remove leaves nothing of it. Run by scripts/test.sh.
+# with LV2_PATH unset, Steinberg's validator passes the VST3 bundle in ~/.vst3 (when built),
+# ~/.local/bin/velmora runs with the bundle there, installing again replaces the install, a
+# re-install that fails part way leaves the old one working, an empty or relative HOME is
+# refused, and --remove leaves nothing of it. Run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
@@ -21,6 +22,16 @@ for uri in "$base/mono" "$base/stereo"; do
 done
 "$root/tests/lv2/runpath_check.sh" "$HOME/.lv2/velmora.lv2" >/dev/null
 VELMORA_TEST_LV2_DIR=$HOME/.lv2/velmora.lv2 timeout 120 "$build/tests/lv2/lv2_bundle_alone_tests" >/dev/null
+"$root/tests/lv2/runpath_check.sh" "$HOME/.vst3/Velmora.vst3" >/dev/null
+unit="$HOME/.vst3/Velmora.vst3/Contents/Resources/Velmora.component"
+if [ ! -d "$unit/Contents" ] || [ -L "$unit" ]; then
+  echo "FAIL: ~/.vst3/Velmora.vst3 does not carry its unit"
+  exit 1
+fi
+if [ -x "$build/vst3validator/bin/validator" ]; then
+  "$root/tests/vst3/validator_check.sh" validate "$build/vst3validator" "$HOME/.vst3/Velmora.vst3" >/dev/null ||
+    { echo "FAIL: the validator on ~/.vst3/Velmora.vst3"; exit 1; }
+fi
 
 expected=$("$build/host/velmora" --version)
 [ "$("$HOME/.local/bin/velmora" --version)" = "$expected" ] || { echo "FAIL: ~/.local/bin/velmora --version"; exit 1; }
@@ -51,6 +62,6 @@ left=$(find "$HOME" -name '.velmora-install-*')
 [ -z "$left" ] || { echo "FAIL: a failed re-install left:"; echo "$left"; exit 1; }
 
 "$root/scripts/install-user.sh" --remove >/dev/null
-left=$(find "$HOME/.lv2" "$HOME/.local" ! -type d)
+left=$(find "$HOME/.lv2" "$HOME/.vst3" "$HOME/.local" ! -type d)
 [ -z "$left" ] || { echo "FAIL: left after --remove:"; echo "$left"; exit 1; }
 echo "ok: user install, reinstall and removal"

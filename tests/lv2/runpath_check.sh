@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every ELF file under the given folders finds its libraries only inside its own bundle: each
-# run path starts at $ORIGIN and stays within the innermost *.lv2 or *.component folder that
-# holds the file (outside any bundle, within the given folder), so none leaves it or points
+# run path starts at $ORIGIN and stays within the innermost *.lv2, *.vst3 or *.component folder
+# that holds the file (outside any bundle, within the given folder), so none leaves it or points
 # into a build tree.
 set -euo pipefail
 fail=0
@@ -15,7 +15,7 @@ for root in "$@"; do
     bundle=$root
     p=$dir
     while [ "${#p}" -gt "${#root}" ]; do
-      case $p in *.lv2 | *.component) bundle=$p; break ;; esac
+      case $p in *.lv2 | *.component | *.vst3) bundle=$p; break ;; esac
       p=$(dirname "$p")
     done
     runpath=$(readelf -d "$file" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: scripts/package.sh builds it, lintian finds no error, it
 # holds nothing outside its places, apt-get installs it, LV2 hosts find both plug-ins with
-# LV2_PATH unset, velmora works from /usr/bin, and removing it leaves nothing of it.
+# LV2_PATH unset, Steinberg's validator passes /usr/lib/vst3/Velmora.vst3 (when built), velmora
+# works from /usr/bin, and removing it leaves nothing of it.
 # Needs root for apt-get; run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +16,7 @@ trap 'rm -rf "$work"; dpkg-query -W velmora >/dev/null 2>&1 && apt purge velmora
 # A velmora installed before would make the removal check meaningless.
 if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q "ok installed"; then apt purge velmora; fi
 
+build=${VELMORA_BUILD_DIR:-$root/build}
 deb=$("$root/scripts/package.sh" | tail -n 1)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "velmora_${version}_amd64.deb" ] || fail "package file $deb"
@@ -23,8 +25,8 @@ lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || 
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 
 # Only the bundle, the link to its unit, the command, its manual page and its doc folder.
-places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?)$'
-parents='^\./usr/((bin|lib|lib/lv2|share|share/man|share/man/man1|share/doc)/)?$'
+places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/vst3/Velmora\.vst3(/.*)?|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?)$'
+parents='^\./usr/((bin|lib|lib/lv2|lib/vst3|share|share/man|share/man/man1|share/doc)/)?$'
 stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev "$places" | grep -Ev "$parents" || true)
 [ -z "$stray" ] || fail "files outside the package's places: $stray"
 dpkg-deb -x "$deb" "$work/unpacked"
@@ -41,6 +43,10 @@ listed=$(timeout 30 lv2ls)
 for uri in https://zambro.example/lv2/velmora/mono https://zambro.example/lv2/velmora/stereo; do
   grep -qx "$uri" <<<"$listed" || fail "lv2ls does not list $uri"
 done
+if [ -x "$build/vst3validator/bin/validator" ]; then
+  "$root/tests/vst3/validator_check.sh" validate "$build/vst3validator" /usr/lib/vst3/Velmora.vst3 ||
+    fail "the validator on /usr/lib/vst3/Velmora.vst3"
+fi
 [ "$(command -v velmora)" = /usr/bin/velmora ] || fail "velmora is not /usr/bin/velmora"
 [ "$(velmora --version)" = "velmora $version" ] || fail "velmora --version says '$(velmora --version)'"
 timeout 60 velmora process --demo demo.wav --quiet
@@ -54,7 +60,7 @@ apt purge velmora
 dpkg-query -W velmora >/dev/null 2>&1 && fail "velmora is still known to dpkg"
 while IFS= read -r path; do
   case $path in
-    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora*)
+    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/vst3/Velmora.vst3* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora*)
       if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after removal"; fi ;;
   esac
 done <<<"$files"

@@ -2,7 +2,7 @@
 
 struct _XDisplay;
 
-namespace velmora_lv2 {
+namespace wrapper {
 
 // A window of the screen's default visual inside the host's window, holding the editor. A
 // host's window may have another depth (GTK 3 often uses 32 bits) than the default visual the
@@ -11,6 +11,8 @@ namespace velmora_lv2 {
 // the host's connections find it at once.
 class Container {
   public:
+    // Shown at once inside `hostWindow`; or, with 0, kept unmapped until attach() puts it into a
+    // host's window, so that an editor can be built and measured before the host has a window.
     explicit Container(unsigned long hostWindow);  // throws std::runtime_error
     ~Container();
     Container(const Container&) = delete;
@@ -18,6 +20,8 @@ class Container {
 
     unsigned long window() const { return window_; }
     void resize(int width, int height);
+    // Moves the container into `hostWindow` and shows it there.
+    void attach(unsigned long hostWindow);
 
   private:
     _XDisplay* display_ = nullptr;
@@ -25,4 +29,4 @@ class Container {
     unsigned long window_ = 0;
 };
 
-}  // namespace velmora_lv2
+}  // namespace wrapper

@@ -1,10 +1,10 @@
-#include "lv2/ui/Container.h"
+#include "wrapper/Container.h"
 
 #include <X11/Xlib.h>
 
 #include <stdexcept>
 
-namespace velmora_lv2 {
+namespace wrapper {
 
 Container::Container(unsigned long hostWindow) : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");
@@ -15,9 +15,10 @@ Container::Container(unsigned long hostWindow) : display_(XOpenDisplay(nullptr))
     a.colormap = colormap_;
     a.border_pixel = 0;
     a.background_pixmap = None;
-    window_ = XCreateWindow(display_, hostWindow, 0, 0, 1, 1, 0, DefaultDepth(display_, screen), InputOutput, visual,
+    const Window parent = hostWindow ? hostWindow : RootWindow(display_, screen);
+    window_ = XCreateWindow(display_, parent, 0, 0, 1, 1, 0, DefaultDepth(display_, screen), InputOutput, visual,
                             CWColormap | CWBorderPixel | CWBackPixmap, &a);
-    XMapWindow(display_, window_);
+    if (hostWindow) XMapWindow(display_, window_);
     XSync(display_, False);
 }
 
@@ -43,4 +44,14 @@ void Container::resize(int width, int height) {
     XSync(display_, False);
 }
 
-}  // namespace velmora_lv2
+}  // namespace wrapper
+
+namespace wrapper {
+
+void Container::attach(unsigned long hostWindow) {
+    XReparentWindow(display_, window_, hostWindow, 0, 0);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+}  // namespace wrapper

@@ -1,8 +1,8 @@
-#include "lv2/PinLibrary.h"
+#include "wrapper/PinLibrary.h"
 
 #include <dlfcn.h>
 
-namespace velmora_lv2 {
+namespace wrapper {
 
 void pinLibraryOf(const void* symbol) {
     Dl_info info{};
@@ -11,4 +11,4 @@ void pinLibraryOf(const void* symbol) {
     dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-}  // namespace velmora_lv2
+}  // namespace wrapper
