@@ -10,7 +10,7 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-AudioReader::AudioReader(const std::string& path) {
+AudioReader::AudioReader(const std::string& path) : path_(path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw std::runtime_error(path + ": no such file");
     if (fs::is_directory(path, ec)) throw std::runtime_error(path + ": is a directory");
@@ -21,6 +21,20 @@ AudioReader::AudioReader(const std::string& path) {
         throw std::runtime_error(path + ": cannot be read as audio (" +
                                  (file_ ? file_.strError() : sf_strerror(nullptr)) + ")");
     if (file_.frames() <= 0) throw std::runtime_error(path + ": holds no audio");
+}
+
+sf_count_t AudioReader::read(float* interleaved, sf_count_t frames) {
+    const sf_count_t got = file_.readf(interleaved, frames);
+    // libsndfile reports a damaged or changed file (a FLAC frame of another channel count, a
+    // truncated block) as a short read with its error set.
+    if (got < 0 || got > frames || (got < frames && file_.error() != SF_ERR_NO_ERROR))
+        throw std::runtime_error(path_ + ": cannot be read any more (" + file_.strError() + ")");
+    return got;
+}
+
+void AudioReader::rewind() {
+    if (file_.seek(0, SEEK_SET) != 0)
+        throw std::runtime_error(path_ + ": cannot go back to its start (" + file_.strError() + ")");
 }
 
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate)

@@ -16,10 +16,16 @@ class AudioReader {
     int channels() const { return file_.channels(); }
     int sampleRate() const { return file_.samplerate(); }
     int format() const { return file_.format(); }
+    // As the header said when the file was opened; the file may change since.
     sf_count_t frames() const { return file_.frames(); }
-    sf_count_t read(float* interleaved, sf_count_t frames) { return file_.readf(interleaved, frames); }
+    // Up to `frames` frames of channels() samples each; fewer (or 0) only at the end. Throws
+    // std::runtime_error when the file cannot be read, e.g. because it changed under the handle.
+    sf_count_t read(float* interleaved, sf_count_t frames);
+    // Back to the first frame on the same handle. Throws std::runtime_error when it cannot.
+    void rewind();
 
   private:
+    std::string path_;
     SndfileHandle file_;
 };
 
