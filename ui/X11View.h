@@ -27,7 +27,8 @@ struct X11ViewOptions {
 };
 
 // The panel in an X11 window of points × scale × backing device pixels: draws the controller
-// double-buffered at the screen's resolution, feeds it pointer and wheel input in view
+// double-buffered at the screen's resolution (never larger than that, whatever size the window
+// is given from outside), feeds it pointer and wheel input in view
 // coordinates, follows the desktop's DPI, polls it 30 times a second while mapped and repaints
 // only when something changed. It runs on the thread that created it, either in its own loop
 // (run) or one step at a time from a host's loop (idle); it starts no threads.
@@ -51,6 +52,9 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     int height() const { return height_; }
     // Frames painted so far (expose answered from the last frame does not count).
     long drawCount() const { return drawCount_; }
+    // Device pixels of the last frame: the panel's size, or less where the window is smaller.
+    int frameWidth() const;
+    int frameHeight() const;
     bool closed() const { return closed_; }
 
     // One step for a host's loop: handles pending events and main-thread work, fires the poll
@@ -84,6 +88,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     void unmapped();
     void serviceTimer();
     void paint();
+    void fillBeyondFrame(int x, int y, int width, int height);
     int millisecondsToTick() const;
     int modalStep();
 
@@ -97,6 +102,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     Display* display_ = nullptr;
     Window window_ = 0;
     Visual* visual_ = nullptr;
+    GC beyondFrame_ = nullptr;  // black, for window area outside the panel
     std::unique_ptr<BackBuffer> buffer_;
     Atom wmProtocols_ = 0, wmDelete_ = 0;
     Window root_ = 0;

@@ -150,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false},
         FileChange{"OverwrittenByText", kWav,
-                   [](const fs::path& file, const fs::path&) { testsupport::writeBytes(file, "not audio\n"); },
-                   true},
+                   [](const fs::path& file, const fs::path&) { testsupport::writeBytes(file, "not audio\n"); }, true},
         FileChange{"Emptied", kWav, [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }, true},
         FileChange{"Deleted", kWav, [](const fs::path& file, const fs::path&) { fs::remove(file); }, false},
         // The decoder meets frames of another channel count on the handle it holds.
