@@ -20,6 +20,8 @@ class Container {
     void resize(int width, int height);
 
   private:
+    void close();
+
     _XDisplay* display_ = nullptr;
     unsigned long colormap_ = 0;
     unsigned long window_ = 0;
