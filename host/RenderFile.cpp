@@ -146,6 +146,11 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
         done += got;
         progress.advance(got);
     }
+    // The header's length was read when the file was opened; less audio than that means the
+    // file was cut short or rewritten since, and a shorter output must not pass for the render.
+    if (done < input->frames())
+        throw std::runtime_error(job.input + ": ended after " + std::to_string(done) + " of " +
+                                 std::to_string(input->frames()) + " frames; it changed while it was read");
     writer.commit();
     char summary[64];
     std::snprintf(summary, sizeof summary, ": %lld frames at %d Hz, meter %.2f dB", done, input->sampleRate(),
