@@ -104,7 +104,7 @@ bool connectionLost(Display* display) {
     return w && w->lost;
 }
 
-X11RequestScope::X11RequestScope(Display* display) : display_(display) {
+X11RequestScope::X11RequestScope(Display* display, Ending ending) : display_(display), ending_(ending) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     if (r.openScopes++ > 0) return;
@@ -113,7 +113,7 @@ X11RequestScope::X11RequestScope(Display* display) : display_(display) {
 }
 
 X11RequestScope::~X11RequestScope() {
-    if (!connectionLost(display_)) XSync(display_, False);
+    if (ending_ == Ending::WaitForAnswers && !connectionLost(display_)) XSync(display_, False);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     if (--r.openScopes > 0) return;

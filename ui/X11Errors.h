@@ -21,16 +21,19 @@ bool connectionLost(Display* display);
 
 // Requests of our own on a registered connection. Closing waits for the server's answer to
 // every request made so far, so that their errors arrive while the scope's handlers are in
-// place. Scopes nest; they belong to the thread that runs the view.
+// place; a scope around XCloseDisplay, after which there is nothing to wait on, says so.
+// Scopes nest; they belong to the thread that runs the view.
 class X11RequestScope {
   public:
-    explicit X11RequestScope(Display* display);
+    enum class Ending { WaitForAnswers, ConnectionClosed };
+    explicit X11RequestScope(Display* display, Ending ending = Ending::WaitForAnswers);
     ~X11RequestScope();
     X11RequestScope(const X11RequestScope&) = delete;
     X11RequestScope& operator=(const X11RequestScope&) = delete;
 
   private:
     Display* display_;
+    Ending ending_;
 };
 
 }  // namespace zam::ui

@@ -60,8 +60,12 @@ X11View::~X11View() {
             if (window_ && !destroyed_) XDestroyWindow(display_, window_);
         }
     }
+    {
+        // Closing runs cairo's clean-up requests and a last round trip.
+        X11RequestScope closing(display_, X11RequestScope::Ending::ConnectionClosed);
+        XCloseDisplay(display_);
+    }
     stopWatchingErrorsOn(display_);
-    XCloseDisplay(display_);
 }
 
 void X11View::open() {
@@ -240,8 +244,8 @@ void X11View::serviceTimer() {
 
 void X11View::paint() {
     // The frame is the panel's size at most. A host or window manager may make the window far
-    // larger (tens of thousands of pixels a side); a frame that size would take gigabytes and
-    // seconds to draw, and the server shows black beyond the panel for nothing.
+    // larger (tens of thousands of pixels a side), and a frame that size would take gigabytes
+    // and seconds to draw only black beyond the panel, which the server fills instead.
     int panelWidth = 0, panelHeight = 0;
     viewSize(*pc_, panelWidth, panelHeight);
     const int width = std::min(width_, panelWidth), height = std::min(height_, panelHeight);
@@ -297,14 +301,16 @@ int X11View::idle() {
         closed_ = destroyed_ = true;
         return -1;
     }
-    X11RequestScope requests(display_);
-    pump();
-    zam_main_queue_drain();
-    serviceTimer();
-    if (dirty_ && isMapped_ && !destroyed_) paint();
-    if (!destroyed_) XFlush(display_);
+    {
+        X11RequestScope requests(display_);
+        pump();
+        zam_main_queue_drain();
+        serviceTimer();
+        if (dirty_ && isMapped_ && !destroyed_) paint();
+    }
     if (closed_ || connectionLost(display_)) return -1;
-    return XPending(display_) ? 0 : millisecondsToTick();
+    // Events the scope's round trip brought in are queued already; the socket holds no more.
+    return XEventsQueued(display_, QueuedAlready) > 0 ? 0 : millisecondsToTick();
 }
 
 void X11View::run() {

@@ -45,8 +45,11 @@ void Container::close() {
             XFreeColormap(display_, colormap_);
         }
     }
+    {
+        X11RequestScope closing(display_, X11RequestScope::Ending::ConnectionClosed);
+        XCloseDisplay(display_);
+    }
     zam::ui::stopWatchingErrorsOn(display_);
-    XCloseDisplay(display_);
 }
 
 void Container::resize(int width, int height) {
