@@ -42,7 +42,7 @@ class RealTimePlayer {
     void start(AudioUnit unit);
     void stop();
     long long framesRendered() const { return rendered_.load(); }
-    // Why playing stopped by itself; nothing while it plays or after stop().
+    // Why playing stopped by itself; nothing while it plays or when stop() ended it.
     std::optional<std::string> failure() const;
 
   private:

@@ -77,6 +77,23 @@ bool running(int pid) {
     return state != 'Z' && state != 'X' && state != '?';
 }
 
+// True once the process has the file open.
+bool holdsOpen(int pid, const fs::path& file) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (fs::read_symlink(fd.path(), ec) == file) return true;
+    return false;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 struct FileChange {
     const char* name;
     int format;  // of the file that starts playing
@@ -115,11 +132,15 @@ TEST_P(PlayingFile, TheEditorStaysUpAndSaysWhenThePlayingStops) {
     // start many times after the change.
     writeTone(file, 2, 4800, GetParam().format);
     const auto editor = play(file);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(editor.pid, file) || !running(editor.pid); }, 20s));
+    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(running(editor.pid)) << end(editor).err;
 
     GetParam().apply(file, folder.path());
-    std::this_thread::sleep_for(1500ms);
+    // Long enough to come round to the start many times; a failure is said at once.
+    const fs::path said = *editor.capture / "stderr";
+    waitFor([&] { return testsupport::readBytes(said).find("playing stopped") != std::string::npos; }, 1500ms);
+    std::this_thread::sleep_for(500ms);
     const bool survived = running(editor.pid);
     const testsupport::RunResult result = end(editor);
     EXPECT_TRUE(survived) << result.err;
@@ -166,6 +187,7 @@ TEST_F(PlayingFile, AFileOfOneFrameLoopsWithoutBusyingACore) {
     const fs::path file = folder / "one.wav";
     writeTone(file, 1, 1);
     const auto editor = play(file);
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(editor.pid, file) || !running(editor.pid); }, 20s));
     std::this_thread::sleep_for(1000ms);
     const ProcessStat before = statOf(editor.pid);
     const auto start = std::chrono::steady_clock::now();
