@@ -45,6 +45,8 @@ X11View::X11View(std::unique_ptr<PanelController> controller, X11ViewOptions opt
     // The first size is already the screen's, so a host never sees the window change at once.
     pc_->backing = backingScale(display_);
     viewSize(*pc_, width_, height_);
+    windowWidth_ = width_;
+    windowHeight_ = height_;
 }
 
 X11View::~X11View() {
@@ -151,8 +153,8 @@ void X11View::followController() {
     viewSize(*pc_, width, height);
     dirty_ = true;
     if (width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
+    width_ = windowWidth_ = width;
+    height_ = windowHeight_ = height;
     if (!options_.parent) setFixedSize(width, height);
     XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (options_.resizeHook) options_.resizeHook(width, height);
@@ -188,9 +190,9 @@ void X11View::handle(XEvent& event) {
         }
         break;
     case ConfigureNotify:
-        if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
-            width_ = event.xconfigure.width;
-            height_ = event.xconfigure.height;
+        if (event.xconfigure.width != windowWidth_ || event.xconfigure.height != windowHeight_) {
+            windowWidth_ = event.xconfigure.width;
+            windowHeight_ = event.xconfigure.height;
             dirty_ = true;
         }
         break;
@@ -248,7 +250,7 @@ void X11View::paint() {
     // and seconds to draw only black beyond the panel, which the server fills instead.
     int panelWidth = 0, panelHeight = 0;
     viewSize(*pc_, panelWidth, panelHeight);
-    const int width = std::min(width_, panelWidth), height = std::min(height_, panelHeight);
+    const int width = std::min(windowWidth_, panelWidth), height = std::min(windowHeight_, panelHeight);
     cairo_t* cr = buffer_->begin(width, height);
     cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
     cairo_paint(cr);
@@ -259,7 +261,7 @@ void X11View::paint() {
     cairo_destroy(cr);
     buffer_->frameDone();
     buffer_->present(0, 0, width, height);
-    fillBeyondFrame(0, 0, width_, height_);
+    fillBeyondFrame(0, 0, windowWidth_, windowHeight_);
     ++drawCount_;
     dirty_ = false;
 }

@@ -47,9 +47,13 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     Display* display() const { return display_; }
     Window window() const { return window_; }
     int connectionFd() const;
-    // Device pixels.
+    // The editor's size in device pixels: its panel's, which its window has unless something
+    // else (a host, a window manager) sized the window otherwise.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The window's size in device pixels, as the server last reported it.
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
     // Frames painted so far (expose answered from the last frame does not count).
     long drawCount() const { return drawCount_; }
     // Device pixels of the last frame: the panel's size, or less where the window is smaller.
@@ -111,6 +115,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     SmoothScroll smooth_;
     ClickCounter clicks_;
     int width_ = 0, height_ = 0;
+    int windowWidth_ = 0, windowHeight_ = 0;
     bool leftDown_ = false, rightDown_ = false;
     bool isMapped_ = false, closed_ = false, destroyed_ = false;
     bool dirty_ = true;

@@ -300,6 +300,11 @@ TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
     for (const Window w : {widget_window(), editor}) XResizeWindow(display, w, 32767, 32767);
     XSync(display, False);
     pumpFor(std::chrono::milliseconds(1500));
+    // A host asking for any size is answered with the editor's own.
+    const auto* resizing = static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+    ASSERT_NE(resizing, nullptr);
+    resizing->ui_resize(handle, 500, 300);
+    pumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(lastIdle, 0);
     EXPECT_EQ(size, told);
     EXPECT_LT(residentKiB() - before, 64 * 1024);

@@ -114,7 +114,10 @@ TEST_P(HugeWindowSizes, TheFrameStaysThePanelsSize) {
     XResizeWindow(host, view->window(), static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
     XSync(host, False);
     ASSERT_TRUE(until(
-        [&] { return view->width() == size.width && view->height() == size.height && view->drawCount() > frames; },
+        [&] {
+            return view->windowWidth() == size.width && view->windowHeight() == size.height &&
+                   view->drawCount() > frames;
+        },
         60000));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long grown = residentKiB() - before;
@@ -123,6 +126,9 @@ TEST_P(HugeWindowSizes, TheFrameStaysThePanelsSize) {
 
     EXPECT_EQ(view->frameWidth(), std::min(size.width, panelWidth));
     EXPECT_EQ(view->frameHeight(), std::min(size.height, panelHeight));
+    // What a host is told stays the panel's size.
+    EXPECT_EQ(view->width(), panelWidth);
+    EXPECT_EQ(view->height(), panelHeight);
     EXPECT_LT(grown, 64 * 1024);
     // The panel is still drawn (POWER's lamp is lit), and the window beyond it is black.
     XSync(host, False);
