@@ -114,9 +114,10 @@ X11RequestScope::X11RequestScope(Display* display, Ending ending) : display_(dis
 
 X11RequestScope::~X11RequestScope() {
     // Only requests the server has not answered yet can still bring an error; a step that made
-    // none costs no round trip.
-    const bool unanswered = LastKnownRequestProcessed(display_) + 1 != NextRequest(display_);
-    if (ending_ == Ending::WaitForAnswers && unanswered && !connectionLost(display_)) XSync(display_, False);
+    // none costs no round trip. A closed connection is not touched again.
+    if (ending_ == Ending::WaitForAnswers && !connectionLost(display_) &&
+        LastKnownRequestProcessed(display_) + 1 != NextRequest(display_))
+        XSync(display_, False);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     if (--r.openScopes > 0) return;

@@ -12,7 +12,7 @@ namespace zam::ui {
 // errors on a registered connection are counted, and everything else goes on to the handlers
 // that were installed before, which are put back when the outermost scope closes.
 void watchErrorsOn(Display* display);
-// Call before closing the connection.
+// Call once the connection is closed (XCloseDisplay in a scope of its own).
 void stopWatchingErrorsOn(Display* display);
 // Errors seen on a registered connection so far.
 long watchedErrorCount(Display* display);

@@ -39,11 +39,12 @@ void writeTone(const fs::path& path, int channels, int frames, int format = kWav
     file.writef(samples.data(), frames);
 }
 
-// Rewrites the file where it is, as `cp` or an editor saving in place does: the player's open
-// handle sees the new bytes.
+// Writes another file's bytes over the file where it is, from its start on: the player's open
+// handle reads them from then on. (Not truncated first: a file that is empty for a moment
+// stops the playing, which `Emptied` checks.)
 void overwrite(const fs::path& path, const fs::path& with) {
     std::ifstream in(with, std::ios::binary);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     out << in.rdbuf();
 }
 
