@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "client/HostUnit.h"
@@ -53,6 +54,11 @@ void RealTimePlayer::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+std::optional<std::string> RealTimePlayer::failure() const {
+    if (!failed_.load(std::memory_order_acquire)) return std::nullopt;
+    return failure_;
+}
+
 void RealTimePlayer::run(AudioUnit unit) {
     // Ctrl+C belongs to the main thread, which ends the editor.
     sigset_t mask;
@@ -60,32 +66,59 @@ void RealTimePlayer::run(AudioUnit unit) {
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+    // Nothing may leave the thread: an exception there would end the whole process.
+    try {
+        play(unit);
+    } catch (const std::exception& e) {
+        failure_ = e.what();
+        failed_.store(true, std::memory_order_release);
+    } catch (...) {
+        failure_ = "the source failed";
+        failed_.store(true, std::memory_order_release);
+    }
+}
 
+void RealTimePlayer::play(AudioUnit unit) {
     Pull& pull = *pull_;
     std::vector<float> interleaved(std::size_t{block_} * static_cast<std::size_t>(channels_));
     UnitBuffers list;
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     using Clock = std::chrono::steady_clock;
+    const auto blockTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(block_) / sampleRate_));
     Clock::time_point due = Clock::now();
-    bool rewound = false;
     while (!stop_) {
-        const unsigned got = source_->read(interleaved.data(), block_);
-        if (got == 0) {
-            if (rewound) return;  // nothing from the top either: an empty source
-            source_->rewind();    // from the top again
-            rewound = true;
-            continue;
-        }
-        rewound = false;
-        for (unsigned i = 0; i < got; ++i)
+        fill(interleaved.data());
+        for (unsigned i = 0; i < block_; ++i)
             for (int c = 0; c < channels_; ++c)
                 pull.planar[c][i] =
                     interleaved[std::size_t{i} * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(c)];
-        if (list.render(unit, timeStamp, channels_, got) != noErr) return;
-        rendered_ += got;
-        due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(got) / sampleRate_));
+        if (const OSStatus status = list.render(unit, timeStamp, channels_, block_); status != noErr)
+            throw std::runtime_error("the unit stopped rendering (error " + std::to_string(status) + ")");
+        rendered_ += block_;
+        due += blockTime;
         std::this_thread::sleep_until(due);
+    }
+}
+
+void RealTimePlayer::fill(float* interleaved) {
+    const auto width = static_cast<std::size_t>(channels_);
+    unsigned filled = 0;
+    bool fromTheTop = false;
+    while (filled < block_) {
+        const unsigned wanted = block_ - filled;
+        const unsigned got = source_->read(interleaved + filled * width, wanted);
+        if (got > wanted) throw std::runtime_error("the source gave more frames than asked for");
+        if (got > 0) {
+            filled += got;
+            fromTheTop = false;
+            continue;
+        }
+        // Nothing right after going back to the start: the source has emptied since it opened.
+        if (fromTheTop) throw std::runtime_error("the source has nothing left to play");
+        source_->rewind();
+        fromTheTop = true;
     }
 }
 

@@ -31,7 +31,9 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
 }
 
 sf_count_t AudioReader::read(float* interleaved, sf_count_t frames) {
-    const sf_count_t got = std::max<sf_count_t>(file_.readf(interleaved, frames), 0);
+    const sf_count_t got = file_.readf(interleaved, frames);
+    if (got < 0 || got > frames)
+        throw std::runtime_error(path_ + ": cannot be read any more (" + file_.strError() + ")");
     read_ += got;
     if (got < frames && !ended_) {
         ended_ = true;
@@ -54,6 +56,14 @@ std::string AudioReader::shortfall() const {
 
 void AudioReader::checkComplete() const {
     if (const std::string fault = shortfall(); !fault.empty()) throw std::runtime_error(path_ + ": " + fault);
+}
+
+void AudioReader::rewind() {
+    if (file_.seek(0, SEEK_SET) != 0)
+        throw std::runtime_error(path_ + ": cannot go back to its start (" + file_.strError() + ")");
+    read_ = 0;
+    ended_ = false;
+    decoderError_.clear();
 }
 
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int channels, int sampleRate)

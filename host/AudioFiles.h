@@ -24,6 +24,9 @@ class AudioReader {
     std::string shortfall() const;
     // Throws std::runtime_error naming the file and the shortfall, when there is one.
     void checkComplete() const;
+    // Back to the first frame on the same handle, the count of frames read with it. Throws
+    // std::runtime_error when it cannot.
+    void rewind();
 
   private:
     std::string path_;

@@ -88,14 +88,25 @@ int runEditor(const EditorOptions& o) {
     if (!view) throw std::runtime_error("cannot open the editor window (is DISPLAY set?)");
     if (player) player->start(unit.unit());
 
+    // A file that fails while it plays ends the playing, not the editor; it is said once.
+    bool failureShown = false;
+    const auto showFailure = [&] {
+        if (!player || failureShown) return;
+        if (const auto failure = player->failure()) {
+            std::fprintf(stderr, "velmora: playing stopped: %s\n", failure->c_str());
+            failureShown = true;
+        }
+    };
     for (;;) {
         const int wait = entry.idle(view.get());
         if (wait < 0) break;
+        showFailure();
         pollfd fds[3] = {{entry.fd(view.get()), POLLIN, 0}, {zam_main_queue_fd(), POLLIN, 0}, {wake.fd(), POLLIN, 0}};
         if (::poll(fds, 3, wait) > 0 && (fds[2].revents & POLLIN)) break;
     }
     // The renderer stops before the editor and the unit go.
     if (player) player->stop();
+    showFailure();
     view.reset();
     return 0;
 }

@@ -32,7 +32,8 @@ typedef void (*ZamViewResizeHook)(void* context, int width, int height);
 /* Builds the editor of `audioUnit` (the AudioUnit handle) in a new X11 window: a child of
    `parentWindow`, or a top-level window when it is 0. Uses $DISPLAY. NULL on failure. */
 typedef ZamEditorView* (*ZamViewCreateFn)(void* audioUnit, unsigned long parentWindow);
-/* The window's size in pixels. */
+/* The editor's size in pixels: its panel's, which its window has unless something else (a host,
+   a window manager) sized the window otherwise. */
 typedef void (*ZamViewSizeFn)(ZamEditorView* view, int* width, int* height);
 /* The X11 window id. */
 typedef unsigned long (*ZamViewWindowFn)(ZamEditorView* view);

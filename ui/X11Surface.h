@@ -18,9 +18,12 @@ class BackBuffer {
     // A fresh context on the offscreen image, resized to width × height pixels; the caller
     // destroys it. The old frame is gone after a resize.
     cairo_t* begin(int width, int height);
-    // Copies a rectangle of the last frame to the window.
+    // Copies a rectangle of the last frame to the window; nothing beyond the frame's size.
     void present(int x, int y, int width, int height);
     bool hasFrame() const { return image_ != nullptr && framed_; }
+    // Pixels of the offscreen image, 0 before the first frame.
+    int width() const { return width_; }
+    int height() const { return height_; }
     void frameDone() { framed_ = true; }
 
   private:

@@ -25,7 +25,8 @@ void viewSize(const PanelController& pc, int& width, int& height) {
 std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> controller, X11ViewOptions options) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
-    ignoreErrorsOn(display);
+    watchErrorsOn(display);
+    X11RequestScope requests(display);
     std::shared_ptr<X11View> view(new X11View(std::move(controller), std::move(options), display));
     PanelController& pc = *view->pc_;
     // Every control shows the unit's value before the first frame.
@@ -44,17 +45,29 @@ X11View::X11View(std::unique_ptr<PanelController> controller, X11ViewOptions opt
     // The first size is already the screen's, so a host never sees the window change at once.
     pc_->backing = backingScale(display_);
     viewSize(*pc_, width_, height_);
+    windowWidth_ = width_;
+    windowHeight_ = height_;
 }
 
 X11View::~X11View() {
     timerRunning_ = false;
     if (pc_ && pc_->onClose) pc_->onClose();
     pc_.reset();
-    buffer_.reset();
-    if (window_ && !destroyed_) XDestroyWindow(display_, window_);
-    XSync(display_, False);
-    stopIgnoringErrorsOn(display_);
-    XCloseDisplay(display_);
+    {
+        X11RequestScope requests(display_);
+        // Cairo's surfaces go before their connection, lost or not.
+        buffer_.reset();
+        if (!connectionLost(display_)) {
+            if (beyondFrame_) XFreeGC(display_, beyondFrame_);
+            if (window_ && !destroyed_) XDestroyWindow(display_, window_);
+        }
+    }
+    {
+        // Closing runs cairo's clean-up requests and a last round trip.
+        X11RequestScope closing(display_, X11RequestScope::Ending::ConnectionClosed);
+        XCloseDisplay(display_);
+    }
+    stopWatchingErrorsOn(display_);
 }
 
 void X11View::open() {
@@ -70,6 +83,8 @@ void X11View::open() {
         XCreateWindow(display_, parent, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
                       CopyFromParent, InputOutput, visual_, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     buffer_ = std::make_unique<BackBuffer>(display_, window_, visual_);
+    beyondFrame_ = XCreateGC(display_, window_, 0, nullptr);
+    XSetForeground(display_, beyondFrame_, BlackPixel(display_, screen));
     selectInput();
     // The desktop rewrites the root's resources when the screen's DPI changes.
     root_ = RootWindow(display_, 0);
@@ -138,8 +153,8 @@ void X11View::followController() {
     viewSize(*pc_, width, height);
     dirty_ = true;
     if (width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
+    width_ = windowWidth_ = width;
+    height_ = windowHeight_ = height;
     if (!options_.parent) setFixedSize(width, height);
     XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (options_.resizeHook) options_.resizeHook(width, height);
@@ -167,15 +182,17 @@ void X11View::handle(XEvent& event) {
     if (event.xany.window != window_) return;
     switch (event.type) {
     case Expose:
-        if (dirty_ || !buffer_->hasFrame())
+        if (dirty_ || !buffer_->hasFrame()) {
             dirty_ = true;
-        else
+        } else {
             buffer_->present(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+            fillBeyondFrame(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        }
         break;
     case ConfigureNotify:
-        if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
-            width_ = event.xconfigure.width;
-            height_ = event.xconfigure.height;
+        if (event.xconfigure.width != windowWidth_ || event.xconfigure.height != windowHeight_) {
+            windowWidth_ = event.xconfigure.width;
+            windowHeight_ = event.xconfigure.height;
             dirty_ = true;
         }
         break;
@@ -228,7 +245,13 @@ void X11View::serviceTimer() {
 }
 
 void X11View::paint() {
-    cairo_t* cr = buffer_->begin(width_, height_);
+    // The frame is the panel's size at most. A host or window manager may make the window far
+    // larger (tens of thousands of pixels a side), and a frame that size would take gigabytes
+    // and seconds to draw only black beyond the panel, which the server fills instead.
+    int panelWidth = 0, panelHeight = 0;
+    viewSize(*pc_, panelWidth, panelHeight);
+    const int width = std::min(windowWidth_, panelWidth), height = std::min(windowHeight_, panelHeight);
+    cairo_t* cr = buffer_->begin(width, height);
     cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
     cairo_paint(cr);
     {
@@ -237,10 +260,34 @@ void X11View::paint() {
     }
     cairo_destroy(cr);
     buffer_->frameDone();
-    buffer_->present(0, 0, width_, height_);
+    buffer_->present(0, 0, width, height);
+    fillBeyondFrame(0, 0, windowWidth_, windowHeight_);
     ++drawCount_;
     dirty_ = false;
 }
+
+void X11View::fillBeyondFrame(int x, int y, int width, int height) {
+    const long frameWidth = buffer_->width(), frameHeight = buffer_->height();
+    const long right = long{x} + width, bottom = long{y} + height;
+    XRectangle parts[2];
+    int count = 0;
+    // Protocol rectangles start at 16-bit signed positions and span 16-bit unsigned sizes.
+    const auto add = [&](long left, long top, long toRight, long toBottom) {
+        left = std::clamp(left, 0L, 32767L);
+        top = std::clamp(top, 0L, 32767L);
+        toRight = std::min(toRight, left + 65535L);
+        toBottom = std::min(toBottom, top + 65535L);
+        if (toRight <= left || toBottom <= top) return;
+        parts[count++] = {static_cast<short>(left), static_cast<short>(top),
+                          static_cast<unsigned short>(toRight - left), static_cast<unsigned short>(toBottom - top)};
+    };
+    add(std::max<long>(x, frameWidth), y, right, bottom);                         // right of the frame
+    add(x, std::max<long>(y, frameHeight), std::min(right, frameWidth), bottom);  // below it
+    if (count > 0) XFillRectangles(display_, window_, beyondFrame_, parts, count);
+}
+
+int X11View::frameWidth() const { return buffer_ ? buffer_->width() : 0; }
+int X11View::frameHeight() const { return buffer_ ? buffer_->height() : 0; }
 
 int X11View::millisecondsToTick() const {
     if (!timerRunning_) return 1000;
@@ -251,13 +298,21 @@ int X11View::millisecondsToTick() const {
 
 int X11View::idle() {
     if (closed_) return -1;
-    pump();
-    zam_main_queue_drain();
-    serviceTimer();
-    if (dirty_ && isMapped_ && !destroyed_) paint();
-    if (!destroyed_) XFlush(display_);
-    if (closed_) return -1;
-    return XPending(display_) ? 0 : millisecondsToTick();
+    if (connectionLost(display_)) {
+        // The server has dropped us: nothing more can be shown, so the editor is closed.
+        closed_ = destroyed_ = true;
+        return -1;
+    }
+    {
+        X11RequestScope requests(display_);
+        pump();
+        zam_main_queue_drain();
+        serviceTimer();
+        if (dirty_ && isMapped_ && !destroyed_) paint();
+    }
+    if (closed_ || connectionLost(display_)) return -1;
+    // Events the scope's round trip brought in are queued already; the socket holds no more.
+    return XEventsQueued(display_, QueuedAlready) > 0 ? 0 : millisecondsToTick();
 }
 
 void X11View::run() {
@@ -272,7 +327,7 @@ void X11View::run() {
 
 // The menu's nested loop keeps the panel alive: timer, main-thread work and repaints.
 int X11View::modalStep() {
-    if (closed_ || destroyed_) return -1;
+    if (closed_ || destroyed_ || connectionLost(display_)) return -1;
     zam_main_queue_drain();
     serviceTimer();
     if (dirty_ && isMapped_ && !destroyed_) paint();

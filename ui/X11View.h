@@ -27,7 +27,8 @@ struct X11ViewOptions {
 };
 
 // The panel in an X11 window of points × scale × backing device pixels: draws the controller
-// double-buffered at the screen's resolution, feeds it pointer and wheel input in view
+// double-buffered at the screen's resolution (never larger than that, whatever size the window
+// is given from outside), feeds it pointer and wheel input in view
 // coordinates, follows the desktop's DPI, polls it 30 times a second while mapped and repaints
 // only when something changed. It runs on the thread that created it, either in its own loop
 // (run) or one step at a time from a host's loop (idle); it starts no threads.
@@ -46,11 +47,18 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     Display* display() const { return display_; }
     Window window() const { return window_; }
     int connectionFd() const;
-    // Device pixels.
+    // The editor's size in device pixels: its panel's, which its window has unless something
+    // else (a host, a window manager) sized the window otherwise.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The window's size in device pixels, as the server last reported it.
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
     // Frames painted so far (expose answered from the last frame does not count).
     long drawCount() const { return drawCount_; }
+    // Device pixels of the last frame: the panel's size, or less where the window is smaller.
+    int frameWidth() const;
+    int frameHeight() const;
     bool closed() const { return closed_; }
 
     // One step for a host's loop: handles pending events and main-thread work, fires the poll
@@ -84,6 +92,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     void unmapped();
     void serviceTimer();
     void paint();
+    void fillBeyondFrame(int x, int y, int width, int height);
     int millisecondsToTick() const;
     int modalStep();
 
@@ -97,6 +106,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     Display* display_ = nullptr;
     Window window_ = 0;
     Visual* visual_ = nullptr;
+    GC beyondFrame_ = nullptr;  // black, for window area outside the panel
     std::unique_ptr<BackBuffer> buffer_;
     Atom wmProtocols_ = 0, wmDelete_ = 0;
     Window root_ = 0;
@@ -105,6 +115,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     SmoothScroll smooth_;
     ClickCounter clicks_;
     int width_ = 0, height_ = 0;
+    int windowWidth_ = 0, windowHeight_ = 0;
     bool leftDown_ = false, rightDown_ = false;
     bool isMapped_ = false, closed_ = false, destroyed_ = false;
     bool dirty_ = true;

@@ -1,6 +1,7 @@
 // Pointer and wheel input of the X11 view: device pixels of the window in, view coordinates out.
 #include <X11/extensions/XInput2.h>
 
+#include "ui/X11Errors.h"
 #include "ui/X11PopupMenu.h"
 #include "ui/X11View.h"
 
@@ -88,6 +89,7 @@ void X11View::wheel(CGPoint p, double delta, unsigned modifiers) {
 }
 
 int X11View::popUpMenu(const std::vector<std::string>& items, int selected, CGRect viewRect) {
+    X11RequestScope requests(display_);
     // The menu grabs the pointer: the release of the press that opened it is the menu's.
     leftDown_ = rightDown_ = false;
     PopupHooks hooks;

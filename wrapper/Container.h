@@ -24,6 +24,8 @@ class Container {
     void attach(unsigned long hostWindow);
 
   private:
+    void close();
+
     _XDisplay* display_ = nullptr;
     unsigned long colormap_ = 0;
     unsigned long window_ = 0;

@@ -75,6 +75,23 @@ TEST_P(InterruptedProcess, ExitsWithTheSignalsStatusLeavingTheOldOutputAndNoTemp
     EXPECT_EQ(readBytes(dir / "out.wav"), old);
 }
 
+// The input cut short under a running render: the run fails by name and writes nothing, rather
+// than passing a shorter output off as the render of the file.
+TEST(ChangedInput, AnInputCutShortWhileItRendersFailsTheRun) {
+    TempDir dir;
+    writeAudio(dir / "in.wav", noise(1, 8000, 5 * 60 * 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const StartedProgram child = startVelmora({"process", dir / "in.wav", dir / "out.wav", "--block", "1", "--quiet"});
+    while (temporarySize(dir.path(), "out.wav") < 100000 && stillRunning(child))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(stillRunning(child)) << "the render ended before the input could change";
+    fs::resize_file(dir / "in.wav", fs::file_size(dir / "in.wav") / 5);
+    const RunResult r = testsupport::finish(child);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("in.wav: truncated: "), std::string::npos) << r.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.wav"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProcess,
                          // SIGABRT stands for the faults: under a sanitizer, SIGSEGV is the sanitizer's.
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGABRT),

@@ -22,8 +22,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -258,6 +260,58 @@ TEST_F(UiHost, PortEventsMoveTheEditor) {
         pumpFor(std::chrono::milliseconds(40));
     }
     EXPECT_TRUE(until([&] { return pixels(kNeedle) != needle; })) << "the needle did not move";
+}
+
+namespace {
+int hostErrors = 0, hostLostConnections = 0;
+int countHostError(Display*, XErrorEvent*) {
+    ++hostErrors;
+    return 0;
+}
+int countHostLostConnection(Display*) {
+    ++hostLostConnections;
+    return 0;
+}
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+}  // namespace
+
+// A host (or anything on the screen) sizing the editor's windows far beyond the panel: the
+// editor keeps its size and its memory, and the host's Xlib handlers stay the host's, unused.
+TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
+    hostErrors = hostLostConnections = 0;
+    // Installed before the UI opens, as GTK installs its own.
+    XSetErrorHandler(countHostError);
+    XSetIOErrorHandler(countHostLostConnection);
+    open();
+    const auto told = size;
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, widget_window(), &root, &up, &children, &count));
+    ASSERT_EQ(count, 1u);
+    const Window editor = children[0];
+    XFree(children);
+
+    const long before = residentKiB();
+    for (const Window w : {widget_window(), editor}) XResizeWindow(display, w, 32767, 32767);
+    XSync(display, False);
+    pumpFor(std::chrono::milliseconds(1500));
+    // A host asking for any size is answered with the editor's own.
+    const auto* resizing = static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+    ASSERT_NE(resizing, nullptr);
+    resizing->ui_resize(handle, 500, 300);
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(lastIdle, 0);
+    EXPECT_EQ(size, told);
+    EXPECT_LT(residentKiB() - before, 64 * 1024);
+    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(hostLostConnections, 0);
+    EXPECT_EQ(XSetErrorHandler(nullptr), &countHostError);
+    EXPECT_EQ(XSetIOErrorHandler(nullptr), &countHostLostConnection);
 }
 
 TEST_F(UiHost, IdleReportsTheEndWhenTheHostWindowGoes) {

@@ -1,5 +1,7 @@
-// A host may destroy the window our frames go to; the failed requests that follow must not end
-// the process, while errors on the host's own connection still reach the host's handler.
+// Xlib's error handlers are the whole process's. The view's requests run in scopes that hold
+// handlers of their own only while they last: errors and a lost connection of the view's are
+// the view's, the host's errors still reach the host's handler, and afterwards the host's
+// handlers are installed as before.
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
@@ -9,42 +11,88 @@
 
 namespace {
 
-int hostErrors = 0;
+using zam::ui::X11RequestScope;
+
+int hostErrors = 0, hostLostConnections = 0;
 int countHostError(Display*, XErrorEvent*) {
     ++hostErrors;
     return 0;
 }
+int countHostLostConnection(Display*) {
+    ++hostLostConnections;
+    return 0;
+}
 
 // A request that always fails: mapping a window id nobody created.
-void failOnce(Display* d) {
-    XMapWindow(d, 0x7ffffe);
-    XSync(d, False);
-}
+void failingRequest(Display* d) { XMapWindow(d, 0x7ffffe); }
 
-TEST(ErrorFilter, ErrorsOnTheViewsConnectionAreAbsorbedAndTheHostsStillReachItsHandler) {
-    view_test::VirtualDisplay xvfb(320, 240);
-    ASSERT_TRUE(xvfb.ready()) << xvfb.error();
-    Display* host = XOpenDisplay(nullptr);
-    Display* view = XOpenDisplay(nullptr);
-    ASSERT_TRUE(host && view);
-    XSetErrorHandler(countHostError);
-    zam::ui::ignoreErrorsOn(view);
+class ErrorFilter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(xvfb.ready()) << xvfb.error();
+        host = XOpenDisplay(nullptr);
+        view = XOpenDisplay(nullptr);
+        ASSERT_TRUE(host && view);
+        hostErrors = hostLostConnections = 0;
+        XSetErrorHandler(countHostError);
+        XSetIOErrorHandler(countHostLostConnection);
+        zam::ui::watchErrorsOn(view);
+    }
+    void TearDown() override {
+        zam::ui::stopWatchingErrorsOn(view);
+        if (view) XCloseDisplay(view);
+        if (host) XCloseDisplay(host);
+        XSetErrorHandler(nullptr);
+        XSetIOErrorHandler(nullptr);
+    }
+    void expectTheHostsHandlersInstalled() {
+        EXPECT_EQ(XSetErrorHandler(countHostError), &countHostError);
+        EXPECT_EQ(XSetIOErrorHandler(countHostLostConnection), &countHostLostConnection);
+    }
 
-    failOnce(view);
-    failOnce(view);
-    EXPECT_EQ(zam::ui::ignoredErrorCount(view), 2);
-    EXPECT_EQ(hostErrors, 0);
-
-    failOnce(host);
-    EXPECT_EQ(hostErrors, 1);
-    EXPECT_EQ(zam::ui::ignoredErrorCount(view), 2);
-
-    // Once the view lets go of its connection, its errors are the host's business again.
-    zam::ui::stopIgnoringErrorsOn(view);
-    failOnce(view);
-    EXPECT_EQ(hostErrors, 2);
-    XCloseDisplay(view);
-    XCloseDisplay(host);
-}
+    view_test::VirtualDisplay xvfb{320, 240};
+    Display* host = nullptr;
+    Display* view = nullptr;
+};
 
 }  // namespace
+
+TEST_F(ErrorFilter, TheViewsErrorsAreItsOwnAndTheHostsReachTheHost) {
+    {
+        X11RequestScope requests(view);
+        failingRequest(view);
+        {
+            X11RequestScope nested(view);
+            failingRequest(view);
+        }
+        // Inside the view's scope the host's errors still go to the host.
+        failingRequest(host);
+        XSync(host, False);
+        EXPECT_EQ(hostErrors, 1);
+    }
+    EXPECT_EQ(zam::ui::watchedErrorCount(view), 2);
+    EXPECT_EQ(hostErrors, 1);
+    expectTheHostsHandlersInstalled();
+}
+
+TEST_F(ErrorFilter, OutsideItsScopesTheViewsConnectionIsNotSpecial) {
+    failingRequest(view);
+    XSync(view, False);
+    EXPECT_EQ(hostErrors, 1);
+    EXPECT_EQ(zam::ui::watchedErrorCount(view), 0);
+}
+
+TEST_F(ErrorFilter, ALostConnectionOfTheViewsReachesNeitherTheHostNorExit) {
+    const Window window = XCreateSimpleWindow(view, DefaultRootWindow(view), 0, 0, 10, 10, 0, 0, 0);
+    XSync(view, False);
+    XKillClient(host, window);
+    XSync(host, False);
+    {
+        X11RequestScope requests(view);
+        XNoOp(view);
+    }
+    EXPECT_TRUE(zam::ui::connectionLost(view));
+    EXPECT_EQ(hostLostConnections, 0);
+    EXPECT_EQ(hostErrors, 0);
+    expectTheHostsHandlersInstalled();
+}
