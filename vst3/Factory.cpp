@@ -1,6 +1,9 @@
 #include "vst3/Factory.h"
 
+#include <cstring>
 #include <exception>
+#include <iterator>
+#include <type_traits>
 
 #include "vst3/Effect.h"
 #include "vst3/Text.h"
@@ -32,46 +35,34 @@ tresult Factory::getFactoryInfo(PFactoryInfo* info) {
     return kResultOk;
 }
 
-tresult Factory::getClassInfo(int32 index, PClassInfo* info) {
+namespace {
+
+// The one class this factory makes, in whichever of the three records the host asks for.
+template <class Info>
+tresult describeClass(int32 index, Info* info) {
     if (!info) return kInvalidArgument;
     if (index != 0) return kInvalidArgument;
-    *info = PClassInfo{};
+    *info = Info{};
     std::memcpy(info->cid, kClassId.bytes, sizeof info->cid);
     info->cardinality = PClassInfo::kManyInstances;
     copyText(info->category, sizeof info->category, kVstAudioEffectClass);
-    copyText(info->name, sizeof info->name, kName);
+    copyText(info->name, std::size(info->name), kName);
+    if constexpr (!std::is_same_v<Info, PClassInfo>) {
+        copyText(info->subCategories, sizeof info->subCategories, kSubCategories);
+        copyText(info->vendor, std::size(info->vendor), kVendor);
+        copyText(info->version, std::size(info->version), kVersion);
+        copyText(info->sdkVersion, std::size(info->sdkVersion), kSdkVersion);
+    }
     return kResultOk;
 }
 
-tresult Factory::getClassInfo2(int32 index, PClassInfo2* info) {
-    if (!info) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    *info = PClassInfo2{};
-    std::memcpy(info->cid, kClassId.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, sizeof info->category, kVstAudioEffectClass);
-    copyText(info->name, sizeof info->name, kName);
-    copyText(info->subCategories, sizeof info->subCategories, kSubCategories);
-    copyText(info->vendor, sizeof info->vendor, kVendor);
-    copyText(info->version, sizeof info->version, kVersion);
-    copyText(info->sdkVersion, sizeof info->sdkVersion, kSdkVersion);
-    return kResultOk;
-}
+}  // namespace
 
-tresult Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
-    if (!info) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    *info = PClassInfoW{};
-    std::memcpy(info->cid, kClassId.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, sizeof info->category, kVstAudioEffectClass);
-    copyText(info->name, 64, kName);
-    copyText(info->subCategories, sizeof info->subCategories, kSubCategories);
-    copyText(info->vendor, 64, kVendor);
-    copyText(info->version, 64, kVersion);
-    copyText(info->sdkVersion, 64, kSdkVersion);
-    return kResultOk;
-}
+tresult Factory::getClassInfo(int32 index, PClassInfo* info) { return describeClass(index, info); }
+
+tresult Factory::getClassInfo2(int32 index, PClassInfo2* info) { return describeClass(index, info); }
+
+tresult Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) { return describeClass(index, info); }
 
 tresult Factory::createInstance(FIDString cid, FIDString iid, void** obj) {
     if (!obj) return kInvalidArgument;

@@ -9,6 +9,7 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
+#include "tests/view/HostXHandlers.h"
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
 #include "tests/lv2/LilvWorld.h"
@@ -262,31 +263,13 @@ TEST_F(UiHost, PortEventsMoveTheEditor) {
     EXPECT_TRUE(until([&] { return pixels(kNeedle) != needle; })) << "the needle did not move";
 }
 
-namespace {
-int hostErrors = 0, hostLostConnections = 0;
-int countHostError(Display*, XErrorEvent*) {
-    ++hostErrors;
-    return 0;
-}
-int countHostLostConnection(Display*) {
-    ++hostLostConnections;
-    return 0;
-}
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-}  // namespace
-
 // A host (or anything on the screen) sizing the editor's windows far beyond the panel: the
 // editor keeps its size and its memory, and the host's Xlib handlers stay the host's, unused.
 TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
-    hostErrors = hostLostConnections = 0;
+    view_test::HostXHandlers::errors = view_test::HostXHandlers::lostConnections = 0;
     // Installed before the UI opens, as GTK installs its own.
-    XSetErrorHandler(countHostError);
-    XSetIOErrorHandler(countHostLostConnection);
+    XSetErrorHandler(view_test::HostXHandlers::error);
+    XSetIOErrorHandler(view_test::HostXHandlers::lostConnection);
     open();
     const auto told = size;
     Window root = 0, up = 0, *children = nullptr;
@@ -296,7 +279,7 @@ TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
     const Window editor = children[0];
     XFree(children);
 
-    const long before = residentKiB();
+    const long before = view_test::residentKiB();
     for (const Window w : {widget_window(), editor}) XResizeWindow(display, w, 32767, 32767);
     XSync(display, False);
     pumpFor(std::chrono::milliseconds(1500));
@@ -307,11 +290,11 @@ TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
     pumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(lastIdle, 0);
     EXPECT_EQ(size, told);
-    EXPECT_LT(residentKiB() - before, 64 * 1024);
-    EXPECT_EQ(hostErrors, 0);
-    EXPECT_EQ(hostLostConnections, 0);
-    EXPECT_EQ(XSetErrorHandler(nullptr), &countHostError);
-    EXPECT_EQ(XSetIOErrorHandler(nullptr), &countHostLostConnection);
+    EXPECT_LT(view_test::residentKiB() - before, 64 * 1024);
+    EXPECT_EQ(view_test::HostXHandlers::errors, 0);
+    EXPECT_EQ(view_test::HostXHandlers::lostConnections, 0);
+    EXPECT_EQ(XSetErrorHandler(nullptr), &view_test::HostXHandlers::error);
+    EXPECT_EQ(XSetIOErrorHandler(nullptr), &view_test::HostXHandlers::lostConnection);
 }
 
 TEST_F(UiHost, IdleReportsTheEndWhenTheHostWindowGoes) {

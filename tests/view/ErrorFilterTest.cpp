@@ -6,22 +6,13 @@
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 
+#include "tests/view/HostXHandlers.h"
 #include "tests/view/VirtualDisplay.h"
 #include "ui/X11Errors.h"
 
 namespace {
 
 using zam::ui::X11RequestScope;
-
-int hostErrors = 0, hostLostConnections = 0;
-int countHostError(Display*, XErrorEvent*) {
-    ++hostErrors;
-    return 0;
-}
-int countHostLostConnection(Display*) {
-    ++hostLostConnections;
-    return 0;
-}
 
 // A request that always fails: mapping a window id nobody created.
 void failingRequest(Display* d) { XMapWindow(d, 0x7ffffe); }
@@ -33,9 +24,9 @@ class ErrorFilter : public ::testing::Test {
         host = XOpenDisplay(nullptr);
         view = XOpenDisplay(nullptr);
         ASSERT_TRUE(host && view);
-        hostErrors = hostLostConnections = 0;
-        XSetErrorHandler(countHostError);
-        XSetIOErrorHandler(countHostLostConnection);
+        view_test::HostXHandlers::errors = view_test::HostXHandlers::lostConnections = 0;
+        XSetErrorHandler(view_test::HostXHandlers::error);
+        XSetIOErrorHandler(view_test::HostXHandlers::lostConnection);
         zam::ui::watchErrorsOn(view);
     }
     void TearDown() override {
@@ -46,8 +37,9 @@ class ErrorFilter : public ::testing::Test {
         XSetIOErrorHandler(nullptr);
     }
     void expectTheHostsHandlersInstalled() {
-        EXPECT_EQ(XSetErrorHandler(countHostError), &countHostError);
-        EXPECT_EQ(XSetIOErrorHandler(countHostLostConnection), &countHostLostConnection);
+        EXPECT_EQ(XSetErrorHandler(view_test::HostXHandlers::error), &view_test::HostXHandlers::error);
+        EXPECT_EQ(XSetIOErrorHandler(view_test::HostXHandlers::lostConnection),
+                  &view_test::HostXHandlers::lostConnection);
     }
 
     view_test::VirtualDisplay xvfb{320, 240};
@@ -68,17 +60,17 @@ TEST_F(ErrorFilter, TheViewsErrorsAreItsOwnAndTheHostsReachTheHost) {
         // Inside the view's scope the host's errors still go to the host.
         failingRequest(host);
         XSync(host, False);
-        EXPECT_EQ(hostErrors, 1);
+        EXPECT_EQ(view_test::HostXHandlers::errors, 1);
     }
     EXPECT_EQ(zam::ui::watchedErrorCount(view), 2);
-    EXPECT_EQ(hostErrors, 1);
+    EXPECT_EQ(view_test::HostXHandlers::errors, 1);
     expectTheHostsHandlersInstalled();
 }
 
 TEST_F(ErrorFilter, OutsideItsScopesTheViewsConnectionIsNotSpecial) {
     failingRequest(view);
     XSync(view, False);
-    EXPECT_EQ(hostErrors, 1);
+    EXPECT_EQ(view_test::HostXHandlers::errors, 1);
     EXPECT_EQ(zam::ui::watchedErrorCount(view), 0);
 }
 
@@ -92,7 +84,7 @@ TEST_F(ErrorFilter, ALostConnectionOfTheViewsReachesNeitherTheHostNorExit) {
         XNoOp(view);
     }
     EXPECT_TRUE(zam::ui::connectionLost(view));
-    EXPECT_EQ(hostLostConnections, 0);
-    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(view_test::HostXHandlers::lostConnections, 0);
+    EXPECT_EQ(view_test::HostXHandlers::errors, 0);
     expectTheHostsHandlersInstalled();
 }

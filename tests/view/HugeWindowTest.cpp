@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/view/HostXHandlers.h"
 #include "panel/VelmoraPanel.h"
 #include "tests/support/BundleHost.h"
 #include "tests/support/PrivateEnvironment.h"
@@ -27,24 +28,6 @@ namespace view_test {
 namespace {
 
 using zam::ui::X11View;
-
-int hostErrors = 0, hostLostConnections = 0;
-int countHostError(Display*, XErrorEvent*) {
-    ++hostErrors;
-    return 0;
-}
-// A real host's handler ends the process here; this one counts, and Xlib then exits.
-int countHostLostConnection(Display*) {
-    ++hostLostConnections;
-    return 0;
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // 0xRRGGBB of one pixel of a window, read on the host's connection.
 std::uint32_t pixelOf(Display* display, Window window, int x, int y) {
@@ -64,10 +47,10 @@ class HugeWindow : public ::testing::Test {
         ASSERT_EQ(unit.openResult(), noErr);
         host = XOpenDisplay(nullptr);
         ASSERT_NE(host, nullptr);
-        hostErrors = hostLostConnections = 0;
+        HostXHandlers::errors = HostXHandlers::lostConnections = 0;
         // The host's handlers, installed before the editor opens, as jalv and GTK do.
-        XSetErrorHandler(countHostError);
-        XSetIOErrorHandler(countHostLostConnection);
+        XSetErrorHandler(HostXHandlers::error);
+        XSetIOErrorHandler(HostXHandlers::lostConnection);
         view = X11View::create(velmora::buildPanel(unit.unit()), {});
         ASSERT_TRUE(view);
         ASSERT_TRUE(until([&] { return view->drawCount() > 0; }));
@@ -84,10 +67,10 @@ class HugeWindow : public ::testing::Test {
     }
     // Both handlers are still the host's, and neither has heard anything.
     void expectTheHostUntouched() {
-        EXPECT_EQ(hostErrors, 0);
-        EXPECT_EQ(hostLostConnections, 0);
-        EXPECT_EQ(XSetErrorHandler(countHostError), &countHostError);
-        EXPECT_EQ(XSetIOErrorHandler(countHostLostConnection), &countHostLostConnection);
+        EXPECT_EQ(HostXHandlers::errors, 0);
+        EXPECT_EQ(HostXHandlers::lostConnections, 0);
+        EXPECT_EQ(XSetErrorHandler(HostXHandlers::error), &HostXHandlers::error);
+        EXPECT_EQ(XSetIOErrorHandler(HostXHandlers::lostConnection), &HostXHandlers::lostConnection);
     }
 
     VirtualDisplay xvfb;
@@ -160,7 +143,7 @@ TEST_F(HugeWindow, ALostConnectionClosesTheEditorAndNotTheHost) {
     // The host's own connection is untouched.
     XNoOp(host);
     XSync(host, False);
-    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(HostXHandlers::errors, 0);
 }
 
 }  // namespace view_test
