@@ -12,9 +12,6 @@ class Velmora : public zam::AudioUnitBase {
     void reset() override;
     void clearReadings() override;
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
-    // How long the filters ring after the input stops: an impulse's response falls below -120 dB
-    // within 0.15 s on every factory preset (MID's rumble filters ring longest), with margin.
-    double tailTime() const override { return 0.2; }
 
     // The engine's view of the parameter store at this moment.
     velmora::Params snapshot() const;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "client/Properties.h"
+#include "product/RingOut.h"
 #include "vst3/Effect.h"
 #include "vst3/ParameterIds.h"
 
@@ -61,13 +62,7 @@ uint32 Effect::getLatencySamples() {
     return static_cast<uint32>(std::lround(seconds * setup_.sampleRate));
 }
 
-uint32 Effect::getTailSamples() {
-    Float64 seconds = 0;
-    if (client::getProperty(unit_.unit(), kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, seconds) != noErr ||
-        !(seconds > 0))
-        return kNoTail;
-    return static_cast<uint32>(std::ceil(seconds * setup_.sampleRate));
-}
+uint32 Effect::getTailSamples() { return static_cast<uint32>(std::ceil(velmora::kRingOutSeconds * setup_.sampleRate)); }
 
 tresult Effect::setupProcessing(ProcessSetup& setup) {
     if (active_) return kResultFalse;

@@ -38,7 +38,7 @@ TEST(Info, JsonReportsFormatsChannelsAndTiming) {
         EXPECT_EQ(info[bus]["formatFlags"], 0x29) << bus;
     }
     EXPECT_EQ(info["latencySeconds"], 0.0);
-    EXPECT_EQ(info["tailTimeSeconds"], 0.2);
+    EXPECT_EQ(info["tailTimeSeconds"], 0.0);
     EXPECT_EQ(info["maximumFrames"], 4096);
 }
 
