@@ -63,6 +63,7 @@ ViewEntry::ViewEntry(AudioUnit unit) {
     idle = reinterpret_cast<ZamViewIdleFn>(symbol(ZAM_VIEW_IDLE));
     setResizeHook = reinterpret_cast<ZamViewSetResizeHookFn>(symbol(ZAM_VIEW_SET_RESIZE_HOOK));
     destroy = reinterpret_cast<ZamViewDestroyFn>(symbol(ZAM_VIEW_DESTROY));
+    setBacking = reinterpret_cast<ZamViewSetBackingFn>(symbol(ZAM_VIEW_SET_BACKING));
 }
 
 ViewEntry::~ViewEntry() {

@@ -27,6 +27,7 @@ class ViewEntry {
     ZamViewIdleFn idle = nullptr;
     ZamViewSetResizeHookFn setResizeHook = nullptr;
     ZamViewDestroyFn destroy = nullptr;
+    ZamViewSetBackingFn setBacking = nullptr;
 
   private:
     void* symbol(const char* suffix);

@@ -64,4 +64,8 @@ VIEW_EXPORT void VIEW_ENTRY(setResizeHook)(ZamEditorView* v, ZamViewResizeHook h
     v->context = context;
 }
 
+VIEW_EXPORT void VIEW_ENTRY(setBacking)(ZamEditorView* v, double backing) {
+    if (v) v->view->setHostBacking(backing);
+}
+
 VIEW_EXPORT void VIEW_ENTRY(destroy)(ZamEditorView* v) { delete v; }

@@ -23,6 +23,7 @@ extern "C" {
 #define ZAM_VIEW_IDLE "_idle"
 #define ZAM_VIEW_SET_RESIZE_HOOK "_setResizeHook"
 #define ZAM_VIEW_DESTROY "_destroy"
+#define ZAM_VIEW_SET_BACKING "_setBacking"
 
 typedef struct ZamEditorView ZamEditorView; /* opaque */
 
@@ -43,6 +44,10 @@ typedef int (*ZamViewFdFn)(ZamEditorView* view);
    next call, or -1 once the window was closed (window manager or destroyed parent). */
 typedef int (*ZamViewIdleFn)(ZamEditorView* view);
 typedef void (*ZamViewSetResizeHookFn)(ZamEditorView* view, ZamViewResizeHook hook, void* context);
+/* The scale factor the host draws with on the editor's screen (device pixels per point, 0.5 to
+   4), for hosts that know it better than the desktop's Xft.dpi; 0 returns to Xft.dpi. The editor
+   takes its new size at once and tells the resize hook. */
+typedef void (*ZamViewSetBackingFn)(ZamEditorView* view, double backing);
 /* Closes the window and frees the editor; the unit stays open. */
 typedef void (*ZamViewDestroyFn)(ZamEditorView* view);
 

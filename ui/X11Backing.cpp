@@ -45,11 +45,12 @@ double xftDpi(const char* resources) {
     return 0.0;
 }
 
-double backingScale(Display* display) {
+double backingScale(Display* display, double hostScale) {
     if (const char* setting = std::getenv("VELMORA_BACKING"); setting && *setting) {
         const double b = std::strtod(setting, nullptr);
         if (usable(b)) return b;
     }
+    if (usable(hostScale)) return hostScale;
     const double dpi = display ? xftDpi(currentResources(display).c_str()) : 0.0;
     if (dpi > 0.0 && usable(dpi / 96.0)) return dpi / 96.0;
     return 1.0;

@@ -43,7 +43,7 @@ std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> contro
 X11View::X11View(std::unique_ptr<PanelController> controller, X11ViewOptions options, Display* display)
     : pc_(std::move(controller)), options_(std::move(options)), display_(display) {
     // The first size is already the screen's, so a host never sees the window change at once.
-    pc_->backing = backingScale(display_);
+    pc_->backing = backingScale(display_, hostBacking_);
     viewSize(*pc_, width_, height_);
     windowWidth_ = width_;
     windowHeight_ = height_;
@@ -140,8 +140,14 @@ void X11View::setFixedSize(int width, int height) {
     XFree(hints);
 }
 
+void X11View::setHostBacking(double scale) {
+    hostBacking_ = scale;
+    X11RequestScope requests(display_);
+    if (!connectionLost(display_)) followBacking();
+}
+
 void X11View::followBacking() {
-    const double backing = backingScale(display_);
+    const double backing = backingScale(display_, hostBacking_);
     if (backing == pc_->backing) return;
     pc_->backing = backing;
     // The static layer follows by itself: it is cached for one backing.

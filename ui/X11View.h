@@ -70,6 +70,9 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     void run();
     // Ends the loop as the window manager's close button does.
     void close() { closed_ = true; }
+    // The scale factor the host uses for the screen the window is on (0.5 to 4; 0 or anything
+    // else: the desktop's Xft.dpi again). The view resizes and tells its resize hook.
+    void setHostBacking(double scale);
 
     int popUpMenu(const std::vector<std::string>& items, int selected, CGRect viewRect) override;
     void setNeedsDisplay() override { dirty_ = true; }
@@ -116,6 +119,7 @@ class X11View final : public PanelView, public std::enable_shared_from_this<X11V
     ClickCounter clicks_;
     int width_ = 0, height_ = 0;
     int windowWidth_ = 0, windowHeight_ = 0;
+    double hostBacking_ = 0.0;
     bool leftDown_ = false, rightDown_ = false;
     bool isMapped_ = false, closed_ = false, destroyed_ = false;
     bool dirty_ = true;

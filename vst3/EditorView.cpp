@@ -33,6 +33,8 @@ tresult EditorView::queryInterface(const TUID iid, void** obj) {
     void* found = nullptr;
     if (FUnknown::iid.is(iid) || IPlugView::iid.is(iid))
         found = static_cast<IPlugView*>(this);
+    else if (IPlugViewContentScaleSupport::iid.is(iid))
+        found = static_cast<IPlugViewContentScaleSupport*>(this);
     else if (linux::IEventHandler::iid.is(iid))
         found = static_cast<linux::IEventHandler*>(this);
     else if (linux::ITimerHandler::iid.is(iid))
@@ -58,6 +60,7 @@ void EditorView::build() {
     container_ = std::make_unique<wrapper::Container>(0);
     view_ = entry_->create(unit, container_->window());
     if (!view_) throw std::runtime_error("the editor could not open its window");
+    if (contentScale_ > 0) entry_->setBacking(view_, contentScale_);
     entry_->setResizeHook(view_, &EditorView::onResize, this);
     entry_->size(view_, &width_, &height_);
     container_->resize(width_, height_);
@@ -149,6 +152,15 @@ tresult EditorView::checkSizeConstraint(ViewRect* rect) {
     rect->right = rect->left + width_;
     rect->bottom = rect->top + height_;
     return kResultOk;
+}
+
+tresult EditorView::setContentScaleFactor(ScaleFactor factor) {
+    // The editor draws at 0.5 to 4 device pixels per point; other factors are refused.
+    if (!(factor >= 0.5f && factor <= 4.0f)) return kResultFalse;
+    contentScale_ = factor;
+    // The new size reaches the host through onResize, as the drawer's does.
+    if (view_) entry_->setBacking(view_, contentScale_);
+    return kResultTrue;
 }
 
 tresult EditorView::setFrame(IPlugFrame* frame) {

@@ -16,7 +16,10 @@ class Effect;
 // unit, embedded in the host's window (X11EmbedWindowID) and driven only by the host's run loop,
 // from a timer and the editor's descriptors. Edits reach the host as edits of the controller;
 // a new size (drawer, scale) goes to the host through its frame. Every call is on the UI thread.
-class EditorView final : public vst3::IPlugView, public vst3::linux::IEventHandler, public vst3::linux::ITimerHandler {
+class EditorView final : public vst3::IPlugView,
+                         public vst3::IPlugViewContentScaleSupport,
+                         public vst3::linux::IEventHandler,
+                         public vst3::linux::ITimerHandler {
   public:
     // Throws std::runtime_error when the editor cannot be built (no display, no entry).
     explicit EditorView(Effect& effect);
@@ -38,6 +41,9 @@ class EditorView final : public vst3::IPlugView, public vst3::linux::IEventHandl
     // The editor sets its own size (drawer, scale); a host's drag is answered with it.
     vst3::tresult canResize() override { return vst3::kResultFalse; }
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+
+    // The host's scale for its window's screen, kept for an editor built again after removed().
+    vst3::tresult setContentScaleFactor(ScaleFactor factor) override;
 
     void onFDIsSet(vst3::linux::FileDescriptor) override { idle(); }
     void onTimer() override { idle(); }
@@ -61,6 +67,7 @@ class EditorView final : public vst3::IPlugView, public vst3::linux::IEventHandl
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;
     int width_ = 0, height_ = 0;
+    double contentScale_ = 0.0;  // 0 until the host tells one: the desktop's Xft.dpi then
     bool attached_ = false;
 };
 

@@ -31,6 +31,15 @@ class IPlugView : public FUnknown {
     static constexpr Uid iid{0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29};
 };
 
+// Offered by a view that draws at the scale the host gives: the host calls it before or after
+// attaching and whenever its window moves to a screen of another scale.
+class IPlugViewContentScaleSupport : public FUnknown {
+  public:
+    using ScaleFactor = float;
+    virtual tresult setContentScaleFactor(ScaleFactor factor) = 0;
+    static constexpr Uid iid{0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F};
+};
+
 class IPlugFrame : public FUnknown {
   public:
     virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
