@@ -18,7 +18,7 @@ struct Params {
     float wet = defaultParams().wet;
     float comp = defaultParams().comp;
     float levelDb = defaultParams().levelDb;
-    int lowFreq = defaultParams().lowFreq;  // indexes into kLowHz, kMidHz and kHighHz
+    int lowFreq = defaultParams().lowFreq;  // indexes into kLowHz, kMidHz and kHighHz (product/)
     int midFreq = defaultParams().midFreq;
     int highFreq = defaultParams().highFreq;
     float levelInDb = defaultParams().levelInDb;
@@ -49,10 +49,5 @@ constexpr Params paramsFrom(Value value) {
 constexpr Params defaultParams() {
     return paramsFrom([](unsigned id) { return kParameters[id].defaultValue; });
 }
-
-// Split-filter corners in Hz, indexed by the rounded frequency parameters.
-inline constexpr float kLowHz[4] = {60.0f, 80.0f, 100.0f, 120.0f};
-inline constexpr float kMidHz[4] = {2000.0f, 3000.0f, 4000.0f, 5000.0f};
-inline constexpr float kHighHz[4] = {7000.0f, 9000.0f, 11000.0f, 13000.0f};
 
 }  // namespace velmora

@@ -58,6 +58,12 @@ inline constexpr Parameter kParameters[kParamCount] = {
     // clang-format on
 };
 
+// The split filters' corners in Hz that the frequency parameters' indexes choose, as their value
+// names above read them.
+inline constexpr float kLowHz[4] = {60.0f, 80.0f, 100.0f, 120.0f};
+inline constexpr float kMidHz[4] = {2000.0f, 3000.0f, 4000.0f, 5000.0f};
+inline constexpr float kHighHz[4] = {7000.0f, 9000.0f, 11000.0f, 13000.0f};
+
 // A row out of place would give a parameter another's range under its own ID.
 constexpr bool rowsFollowIds() {
     for (unsigned i = 0; i < kParamCount; ++i)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "lv2/Identity.h"
+
 namespace lv2bench {
 
 // A plug-in to time and the control values it runs with (by port symbol; others at default).
@@ -17,7 +19,7 @@ struct Peer {
 // set so that their processing is actually engaged.
 inline std::vector<Peer> peers() {
     return {
-        {"Velmora (stereo)", "https://zambro.example/lv2/velmora/stereo", {{"comp", 7.0f}, {"wet", 7.0f}}},
+        {"Velmora (stereo)", velmora_lv2::kStereoUri, {{"comp", 7.0f}, {"wet", 7.0f}}},
         {"Calf Exciter", "http://calf.sourceforge.net/plugins/Exciter", {{"amount", 2.0f}}},
         {"Calf Saturator", "http://calf.sourceforge.net/plugins/Saturator", {{"drive", 6.0f}}},
         {"Calf Multiband Enhancer",

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "lv2/Identity.h"
 #include "bench/lv2/PluginRun.h"
 #include "client/DemoSignal.h"
 #include "lv2/UridMap.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         LilvNode* bundle = lilv_new_file_uri(world, nullptr, VELMORA_LV2_DIR "/");
         lilv_world_load_bundle(world, bundle);
         lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world, "https://zambro.example/lv2/velmora/stereo");
+        LilvNode* uri = lilv_new_uri(world, velmora_lv2::kStereoUri);
         const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
         if (!plugin) throw std::runtime_error("the LV2 plug-in is not in " VELMORA_LV2_DIR);
