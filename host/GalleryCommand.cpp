@@ -9,11 +9,11 @@
 
 #include "host/BundleSearch.h"
 #include "host/PngFile.h"
-#include "ui/FontFaces.h"
-#include "ui/Context.h"
-#include "ui/Drawing.h"
-#include "ui/Primitives.h"
-#include "ui/Theme.h"
+#include "ui/drawing/FontFaces.h"
+#include "ui/drawing/Context.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/controls/Primitives.h"
+#include "ui/drawing/Theme.h"
 
 namespace host {
 

@@ -14,8 +14,8 @@
 #include "host/PngFile.h"
 #include "host/UnitChoices.h"
 #include "panel/VelmoraPanel.h"
-#include "ui/BundleResources.h"
-#include "ui/Context.h"
+#include "ui/drawing/BundleResources.h"
+#include "ui/drawing/Context.h"
 
 namespace host {
 

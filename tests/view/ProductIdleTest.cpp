@@ -19,7 +19,7 @@
 #include "tests/view/GenericPanel.h"
 #include "tests/view/Screen.h"
 #include "tests/view/VirtualDisplay.h"
-#include "ui/BundleResources.h"
+#include "ui/drawing/BundleResources.h"
 
 namespace view_test {
 

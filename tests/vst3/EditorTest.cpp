@@ -129,8 +129,7 @@ TEST_F(Vst3Editor, RunsOnTheHostsLoopAndFollowsTheContentScale) {
 
     EXPECT_EQ(scale->setContentScaleFactor(1.0f), kResultTrue);
     EXPECT_EQ(size(view).getWidth(), one.getWidth());
-    for (float refused : {0.0f, -1.0f, 9.0f})
-        EXPECT_EQ(scale->setContentScaleFactor(refused), kResultFalse) << refused;
+    for (float refused : {0.0f, -1.0f, 9.0f}) EXPECT_EQ(scale->setContentScaleFactor(refused), kResultFalse) << refused;
     EXPECT_EQ(size(view).getWidth(), one.getWidth());
     scale->release();
 
