@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/RealTimePlayer.h"
-#include "host/AudioFileSource.h"
+#include "host/render/AudioFileSource.h"
 #include "panel/PanelLayout.h"
 #include "panel/VelmoraPanel.h"
 #include "platform/AudioUnitHost.h"
