@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/Context.h"
-#include "ui/Drawing.h"
-#include "ui/PanelController.h"
+#include "ui/drawing/Context.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/controller/PanelController.h"
 
 namespace {
 

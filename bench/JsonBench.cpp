@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/JsonText.h"
+#include "ui/settings/JsonText.h"
 #include "ui/update/Fetch.h"
 
 namespace {

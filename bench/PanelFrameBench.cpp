@@ -11,10 +11,10 @@
 #include "client/HostUnit.h"
 #include "client/SnapshotMeter.h"
 #include "panel/VelmoraPanel.h"
-#include "ui/BundleResources.h"
-#include "ui/Context.h"
-#include "ui/PanelController.h"
-#include "ui/X11View.h"
+#include "ui/drawing/BundleResources.h"
+#include "ui/drawing/Context.h"
+#include "ui/controller/PanelController.h"
+#include "ui/controller/ViewSize.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/PropertyList.h"
+#include "host/presets/PropertyList.h"
 
 namespace {
 

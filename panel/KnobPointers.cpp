@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "panel/PanelImages.h"
-#include "ui/Context.h"
-#include "ui/Drawing.h"
+#include "ui/drawing/Context.h"
+#include "ui/drawing/Drawing.h"
 
 namespace velmora::panel {
 

@@ -2,7 +2,7 @@
 
 #include "panel/PanelState.h"
 #include "panel/Switches.h"
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora::panel {
 

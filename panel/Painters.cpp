@@ -11,8 +11,8 @@
 #include "panel/Switches.h"
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
-#include "ui/Context.h"
-#include "ui/Drawing.h"
+#include "ui/drawing/Context.h"
+#include "ui/drawing/Drawing.h"
 #include "platform/CFText.h"
 
 namespace velmora::panel {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "panel/PanelState.h"
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora::panel {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora::panel {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/BundleResources.h"
-#include "ui/Context.h"
+#include "ui/drawing/BundleResources.h"
+#include "ui/drawing/Context.h"
 
 namespace velmora::panel {
 

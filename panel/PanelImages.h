@@ -5,7 +5,7 @@
 
 #include "panel/PanelLayout.h"
 #include "panel/PointerCompositing.h"
-#include "ui/Image.h"
+#include "ui/drawing/Image.h"
 
 namespace velmora::panel {
 

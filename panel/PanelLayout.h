@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/Parameters.h"
-#include "ui/Geometry.h"
+#include "ui/drawing/Geometry.h"
 
 // Where everything sits on the panel, in panel points (y down). The panel's controls and
 // painters read it, and so does the artwork generator, so a printed piece and what the panel

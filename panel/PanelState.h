@@ -3,7 +3,7 @@
 #include <string>
 
 #include "panel/PanelLayout.h"
-#include "ui/Image.h"
+#include "ui/drawing/Image.h"
 
 namespace velmora::panel {
 

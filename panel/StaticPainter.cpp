@@ -4,8 +4,8 @@
 
 #include "panel/PanelImages.h"
 #include "panel/Switches.h"
-#include "ui/Context.h"
-#include "ui/Drawing.h"
+#include "ui/drawing/Context.h"
+#include "ui/drawing/Drawing.h"
 
 namespace velmora::panel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora::panel {
 

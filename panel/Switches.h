@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/PanelLayout.h"
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora::panel {
 

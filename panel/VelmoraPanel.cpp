@@ -4,8 +4,8 @@
 #include "panel/PanelLayout.h"
 #include "panel/Painters.h"
 #include "panel/StaticPainter.h"
-#include "ui/Settings.h"
-#include "ui/Theme.h"
+#include "ui/settings/Settings.h"
+#include "ui/drawing/Theme.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/AudioUnitTypes.h"
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include "panel/VelmoraPanel.h"
 #include "platform/ViewFactoryAbi.h"
 #include "plugin/VelmoraInfo.h"
-#include "ui/X11View.h"
+#include "ui/x11/X11View.h"
 
 // VIEW_ENTRY(create) is the view class's name followed by "_create".
 #define VIEW_PASTE(name, suffix) name##_##suffix

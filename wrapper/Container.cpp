@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "ui/X11Errors.h"
+#include "ui/x11/X11Errors.h"
 
 namespace wrapper {
 

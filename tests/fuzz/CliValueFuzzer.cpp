@@ -9,7 +9,7 @@
 
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
-#include "host/UnitChoices.h"
+#include "host/unit/UnitChoices.h"
 #include "tests/fuzz/Check.h"
 
 using namespace fuzz;

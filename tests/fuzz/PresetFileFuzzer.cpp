@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/PropertyList.h"
+#include "host/presets/PropertyList.h"
 #include "platform/AudioUnitHost.h"
 #include "tests/fuzz/Check.h"
 #include "tests/fuzz/PlistEquality.h"

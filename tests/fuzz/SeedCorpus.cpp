@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PropertyList.h"
+#include "host/presets/PropertyList.h"
 #include "platform/AudioUnitHost.h"
 #include "tests/fuzz/ProductUnit.h"
 #include "tests/fuzz/PropertySession.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "tests/fuzz/Check.h"
-#include "ui/JsonText.h"
-#include "ui/Settings.h"
-#include "ui/SettingsFile.h"
+#include "ui/settings/JsonText.h"
+#include "ui/settings/Settings.h"
+#include "ui/settings/SettingsFile.h"
 #include "ui/update/Manifest.h"
 
 using namespace fuzz;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AudioFileSource.h"
+#include "host/render/AudioFileSource.h"
 #include "tests/host/AudioFixtures.h"
 #include "tests/support/Process.h"
 

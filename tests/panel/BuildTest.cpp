@@ -2,7 +2,7 @@
 
 #include "panel/VelmoraPanel.h"
 #include "tests/panel/HostedPanel.h"
-#include "ui/Settings.h"
+#include "ui/settings/Settings.h"
 
 using namespace panel_tests;
 

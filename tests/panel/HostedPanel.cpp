@@ -8,8 +8,8 @@
 #include "panel/VelmoraPanel.h"
 #include "tests/support/PrivateEnvironment.h"
 #include "tests/support/UnitValues.h"
-#include "ui/BundleResources.h"
-#include "ui/Context.h"
+#include "ui/drawing/BundleResources.h"
+#include "ui/drawing/Context.h"
 
 namespace panel_tests {
 

@@ -7,7 +7,7 @@
 
 #include "panel/PanelLayout.h"
 #include "tests/support/BundleHost.h"
-#include "ui/PanelController.h"
+#include "ui/controller/PanelController.h"
 
 namespace panel_tests {
 

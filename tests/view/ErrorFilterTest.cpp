@@ -8,7 +8,7 @@
 
 #include "tests/view/HostXHandlers.h"
 #include "tests/view/VirtualDisplay.h"
-#include "ui/X11Errors.h"
+#include "ui/x11/X11Errors.h"
 
 namespace {
 

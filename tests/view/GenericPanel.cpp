@@ -1,6 +1,6 @@
 #include "tests/view/GenericPanel.h"
 
-#include "ui/Context.h"
+#include "ui/drawing/Context.h"
 
 namespace view_test {
 

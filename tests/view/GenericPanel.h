@@ -7,8 +7,8 @@
 #include "tests/support/BundleHost.h"
 #include "tests/support/PrivateEnvironment.h"
 #include "tests/support/UnitValues.h"
-#include "ui/PanelController.h"
-#include "ui/X11View.h"
+#include "ui/controller/PanelController.h"
+#include "ui/x11/X11View.h"
 
 namespace view_test {
 

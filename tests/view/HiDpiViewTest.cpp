@@ -9,7 +9,7 @@
 #include "tests/view/DesktopDpi.h"
 #include "tests/view/MenuHand.h"
 #include "tests/view/ViewFixture.h"
-#include "ui/X11PopupMenu.h"
+#include "ui/x11/X11PopupMenu.h"
 
 namespace view_test {
 

@@ -20,8 +20,8 @@
 #include "tests/support/PrivateEnvironment.h"
 #include "tests/view/Screen.h"
 #include "tests/view/VirtualDisplay.h"
-#include "ui/BundleResources.h"
-#include "ui/X11View.h"
+#include "ui/drawing/BundleResources.h"
+#include "ui/x11/X11View.h"
 
 namespace view_test {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/X11Backing.h"
-#include "ui/X11Clicks.h"
-#include "ui/X11Scroll.h"
+#include "ui/x11/X11Backing.h"
+#include "ui/x11/X11Clicks.h"
+#include "ui/x11/X11Scroll.h"
 
 namespace {
 

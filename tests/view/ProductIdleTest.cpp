@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "client/RealTimePlayer.h"
-#include "host/AudioFileSource.h"
+#include "host/render/AudioFileSource.h"
 #include "panel/PanelLayout.h"
 #include "panel/VelmoraPanel.h"
 #include "platform/AudioUnitHost.h"
 #include "tests/view/GenericPanel.h"
 #include "tests/view/Screen.h"
 #include "tests/view/VirtualDisplay.h"
-#include "ui/BundleResources.h"
+#include "ui/drawing/BundleResources.h"
 
 namespace view_test {
 

@@ -10,7 +10,7 @@
 
 #include "tests/view/MenuHand.h"
 #include "tests/view/ProductFixture.h"
-#include "ui/X11PopupMenu.h"
+#include "ui/x11/X11PopupMenu.h"
 
 namespace view_test {
 

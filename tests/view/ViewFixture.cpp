@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ui/Context.h"
+#include "ui/drawing/Context.h"
 
 namespace view_test {
 

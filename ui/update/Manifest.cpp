@@ -1,7 +1,7 @@
 #include "ui/update/Manifest.h"
 
-#include "ui/JsonText.h"
-#include "ui/Settings.h"
+#include "ui/settings/JsonText.h"
+#include "ui/settings/Settings.h"
 #include "ui/update/Fetch.h"
 
 namespace zam::ui::update {

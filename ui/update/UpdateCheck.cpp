@@ -1,7 +1,7 @@
 #include "ui/update/UpdateCheck.h"
 
 #include "platform/MainQueue.h"
-#include "ui/Settings.h"
+#include "ui/settings/Settings.h"
 #include "ui/update/Fetch.h"
 #include "ui/update/Manifest.h"
 #include "ui/update/ReferenceTime.h"

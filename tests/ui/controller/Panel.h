@@ -12,8 +12,8 @@
 #include "product/Parameters.h"
 #include "tests/support/BundleHost.h"
 #include "tests/support/UnitValues.h"
-#include "ui/Context.h"
-#include "ui/PanelController.h"
+#include "ui/drawing/Context.h"
+#include "ui/controller/PanelController.h"
 
 namespace panel_test {
 

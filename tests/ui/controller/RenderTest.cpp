@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "tests/ui/controller/Panel.h"
-#include "ui/Theme.h"
+#include "ui/drawing/Theme.h"
 
 using namespace panel_test;
 

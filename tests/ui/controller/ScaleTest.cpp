@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/controller/Panel.h"
-#include "ui/Settings.h"
+#include "ui/settings/Settings.h"
 
 using namespace panel_test;
 using zam::ui::Settings;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/ui/update/TempFolder.h"
-#include "ui/Settings.h"
+#include "tests/ui/settings/TempFolder.h"
+#include "ui/settings/Settings.h"
 #include "ui/update/Manifest.h"
 
 #include <nlohmann/json.hpp>

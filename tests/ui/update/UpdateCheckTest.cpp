@@ -2,8 +2,8 @@
 
 #include "platform/MainQueue.h"
 #include "tests/ui/update/LoopbackServer.h"
-#include "tests/ui/update/TempFolder.h"
-#include "ui/Settings.h"
+#include "tests/ui/settings/TempFolder.h"
+#include "ui/settings/Settings.h"
 #include "ui/update/UpdateCheck.h"
 #include "ui/update/UpdateTesting.h"
 #include "version/Version.h"
