@@ -16,20 +16,9 @@ export LV2_PATH="$work/lv2"
 private_home
 unset VELMORA_BUNDLE ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH
 
-# ardour7-lua reads commands from its input when the script ends early: give it none. Prints
-# the checks, or Ardour's whole output when the last line is not there.
-run() {  # script, last line expected, arguments
-  local script=$1 last=$2 log="$work/${1%.lua}.log"
-  shift 2
-  timeout -k 5 45 ardour7-lua "$here/$script" "$@" </dev/null >"$log" 2>&1 || true
-  if grep -qx "$last" "$log"; then
-    grep -E '^(ok|FAIL): ' "$log" || true
-  else
-    echo "FAIL: ardour7-lua $script failed a check or did not finish"
-    cat "$log"
-    exit 1
-  fi
-}
+# shellcheck source-path=SCRIPTDIR source=ardour_lua.sh
+. "$here/ardour_lua.sh"
+run() { run_lua 45 "$@"; }
 
 run create_session.lua 'ok: session created' "$work/session" "$work"
 run bounce_session.lua 'PASS' "$work/session" "$work" "$velmora"

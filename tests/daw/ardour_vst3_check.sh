@@ -24,18 +24,9 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout -k 5 60 "$scanner" -q -f "$work/vst3/$(
   { echo "FAIL: ardour-vst3-scanner"; exit 1; }
 echo "ok: ardour-vst3-scanner indexed the bundle"
 
-run() {  # script, last line expected, arguments
-  local script=$1 last=$2 log="$work/${1%.lua}.log"
-  shift 2
-  timeout -k 5 60 ardour7-lua "$here/$script" "$@" </dev/null >"$log" 2>&1 || true
-  if grep -qx "$last" "$log"; then
-    grep -E '^(ok|FAIL): ' "$log" || true
-  else
-    echo "FAIL: ardour7-lua $script failed a check or did not finish"
-    cat "$log"
-    exit 1
-  fi
-}
+# shellcheck source-path=SCRIPTDIR source=ardour_lua.sh
+. "$here/ardour_lua.sh"
+run() { run_lua 60 "$@"; }
 
 run create_session.lua 'ok: session created' "$work/session" "$work"
 grep -q '<Processor[^>]*type="vst3"' "$work/session/session.ardour" || { echo "FAIL: no VST3 processor saved"; exit 1; }
