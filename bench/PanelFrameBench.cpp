@@ -19,9 +19,9 @@
 namespace {
 
 void BM_PanelFrameMeterMoving(benchmark::State& state) {
-    const client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    client::HostUnit unit(bundle);
-    client::prepareForTones(unit);
+    const velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    velmora::client::HostUnit unit(bundle);
+    velmora::client::prepareForTones(unit);
     unit.initialize();
     zam::ui::useResourceFolder(bundle.path() + "/Contents/Resources");
     auto pc = velmora::buildPanel(unit.unit());
@@ -33,7 +33,7 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
     zam::ui::viewSize(*pc, width, height);
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     // Two tones far apart, so every frame's needle stands somewhere else.
-    const client::Tone tones[] = {{1000.0, -30.0}, {1000.0, -6.0}};
+    const velmora::client::Tone tones[] = {{1000.0, -30.0}, {1000.0, -6.0}};
     int next = 0;
     auto frame = [&] {
         cairo_t* cr = cairo_create(target);
@@ -49,7 +49,7 @@ void BM_PanelFrameMeterMoving(benchmark::State& state) {
     frame();  // the first frame renders the static layer
     for (auto _ : state) {
         state.PauseTiming();
-        client::meterAfter(unit, tones[next]);
+        velmora::client::meterAfter(unit, tones[next]);
         next ^= 1;
         const bool moved = pc->poll();
         state.ResumeTiming();

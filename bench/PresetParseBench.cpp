@@ -20,7 +20,7 @@ std::string presetWithKeys(long count) {
 void ParsePresetOfKeys(benchmark::State& state) {
     const std::string text = presetWithKeys(state.range(0));
     for (auto _ : state) {
-        CFPropertyListRef list = host::parsePropertyList(text);
+        CFPropertyListRef list = velmora::host::parsePropertyList(text);
         benchmark::DoNotOptimize(list);
         CFRelease(list);
     }

@@ -36,7 +36,7 @@ struct Source {
 void BM_Render(benchmark::State& state) {
     const AudioComponentDescription desc{velmora::kComponentType, velmora::kComponentSubType,
                                          velmora::kComponentManufacturer, 0, 0};
-    AudioComponentPlugInInterface* record = zam::Dispatch<Velmora>::factory(&desc);
+    AudioComponentPlugInInterface* record = zam::Dispatch<velmora::Velmora>::factory(&desc);
     record->Open(record, reinterpret_cast<AudioComponentInstance>(record));
     auto unit = reinterpret_cast<AudioUnit>(record);
     Source source;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace client {
+namespace velmora::client {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::optional<std::string> base64Decode(const std::string& text) {
     return out;
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-namespace client {
+namespace velmora::client {
 
 namespace fs = std::filesystem;
 
@@ -81,4 +81,4 @@ Bundle::~Bundle() {
     if (handle_) dlclose(handle_);
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -5,7 +5,7 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace client {
+namespace velmora::client {
 
 // A plug-in bundle opened as a host opens it: its Info.plist names the component and the
 // factory function, the executable is loaded with dlopen.
@@ -36,4 +36,4 @@ class Bundle {
 std::optional<OSType> fourCharCode(const std::string& text);
 std::string fourCharText(OSType code);
 
-}  // namespace client
+}  // namespace velmora::client

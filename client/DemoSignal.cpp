@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
-namespace client {
+namespace velmora::client {
 
 namespace {
 
@@ -73,4 +73,4 @@ DemoSignal makeDemoSignal(double fs, double seconds) {
     return out;
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace client {
+namespace velmora::client {
 
 // A few seconds of musical material to hear the plug-in on: kick and snare hits, a bass
 // line, a bright lead tone and a pause. Planar stereo at the given rate.
@@ -13,4 +13,4 @@ struct DemoSignal {
 
 DemoSignal makeDemoSignal(double sampleRate = 48000.0, double seconds = 8.0);
 
-}  // namespace client
+}  // namespace velmora::client

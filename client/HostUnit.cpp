@@ -6,7 +6,7 @@
 #include "platform/CFText.h"
 #include "platform/CoreFoundation.h"
 
-namespace client {
+namespace velmora::client {
 
 std::string resultText(OSStatus status) {
     struct Name {
@@ -145,4 +145,4 @@ std::vector<std::string> HostUnit::presetNames() const {
     return names;
 }
 
-}  // namespace client
+}  // namespace velmora::client

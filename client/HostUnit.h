@@ -6,7 +6,7 @@
 #include "client/Bundle.h"
 #include "platform/AudioUnitHost.h"
 
-namespace client {
+namespace velmora::client {
 
 // What a host learns of one parameter through properties.
 struct ParameterDescription {
@@ -51,4 +51,4 @@ std::string resultText(OSStatus status);
 void check(OSStatus status, const std::string& what);
 std::string cfText(CFStringRef s);
 
-}  // namespace client
+}  // namespace velmora::client

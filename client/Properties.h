@@ -2,7 +2,7 @@
 
 #include "platform/AudioUnitHost.h"
 
-namespace client {
+namespace velmora::client {
 
 // Typed property access: the size is the record's own, as a host passes it.
 template <class T>
@@ -24,4 +24,4 @@ inline AudioStreamBasicDescription floatFormat(double sampleRate, UInt32 channel
     return f;
 }
 
-}  // namespace client
+}  // namespace velmora::client

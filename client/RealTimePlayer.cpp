@@ -12,7 +12,7 @@
 #include "client/UnitBuffers.h"
 #include "platform/AudioUnitHost.h"
 
-namespace client {
+namespace velmora::client {
 
 struct RealTimePlayer::Pull {
     std::vector<float> planar[2];
@@ -122,4 +122,4 @@ void RealTimePlayer::fill(float* interleaved) {
     }
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -8,7 +8,7 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace client {
+namespace velmora::client {
 
 // Where the player's audio comes from: mono or stereo, read in interleaved float blocks on the
 // player's thread. Its channel count and rate never change once asked for.
@@ -62,4 +62,4 @@ class RealTimePlayer {
     std::thread thread_;
 };
 
-}  // namespace client
+}  // namespace velmora::client

@@ -7,7 +7,7 @@
 #include "platform/AudioUnitHost.h"
 #include "product/Parameters.h"
 
-namespace client {
+namespace velmora::client {
 
 namespace {
 
@@ -77,4 +77,4 @@ MeterResult playToneForMeter(HostUnit& unit, float targetDb) {
     return best;
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -2,7 +2,7 @@
 
 #include "client/HostUnit.h"
 
-namespace client {
+namespace velmora::client {
 
 // A steady sine, the input that makes the unit's meter read something.
 struct Tone {
@@ -25,4 +25,4 @@ struct MeterResult {
 };
 MeterResult playToneForMeter(HostUnit& unit, float targetDb);
 
-}  // namespace client
+}  // namespace velmora::client

@@ -2,7 +2,7 @@
 
 #include "platform/AudioUnitHost.h"
 
-namespace client {
+namespace velmora::client {
 
 // An output list of up to two channels whose data pointers are left null, so the unit renders
 // into memory of its own; after a render each buffer points at that channel's samples.
@@ -26,4 +26,4 @@ struct UnitBuffers {
 
 static_assert(sizeof(UnitBuffers) == sizeof(AudioBufferList) + sizeof(AudioBuffer));
 
-}  // namespace client
+}  // namespace velmora::client

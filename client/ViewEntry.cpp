@@ -11,7 +11,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 
-namespace client {
+namespace velmora::client {
 
 namespace {
 
@@ -81,4 +81,4 @@ void* ViewEntry::symbol(const char* suffix) {
     return found;
 }
 
-}  // namespace client
+}  // namespace velmora::client

@@ -5,7 +5,7 @@
 #include "platform/AudioUnitTypes.h"
 #include "platform/ViewFactoryAbi.h"
 
-namespace client {
+namespace velmora::client {
 
 // The editor entry of a unit, found as a Linux host finds it: the Cocoa UI property names the
 // bundle and the view-factory class; the bundle's executable is loaded and the functions are
@@ -36,4 +36,4 @@ class ViewEntry {
     void* handle_ = nullptr;
 };
 
-}  // namespace client
+}  // namespace velmora::client

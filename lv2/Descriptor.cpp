@@ -10,14 +10,14 @@
 #include "lv2/StateExtension.h"
 #include "lv2/UnitAccess.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
 template <unsigned Channels>
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) {
     try {
-        const auto component = wrapper::findComponent(bundlePath ? bundlePath : "");
+        const auto component = velmora::wrapper::findComponent(bundlePath ? bundlePath : "");
         if (!component) return nullptr;
         return new Instance(*component, Channels, rate, readFeatures(features));
     } catch (const std::exception&) {
@@ -47,8 +47,8 @@ const LV2_Descriptor kDescriptors[] = {
 
 }  // namespace
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index < 2 ? &velmora_lv2::kDescriptors[index] : nullptr;
+    return index < 2 ? &velmora::lv2::kDescriptors[index] : nullptr;
 }

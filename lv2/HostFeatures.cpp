@@ -6,7 +6,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -40,4 +40,4 @@ HostFeatures readFeatures(const LV2_Feature* const* features) {
     return f;
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -5,7 +5,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // What the plug-in takes from the host's features. Every one is optional: without urid:map
 // there is no saved state, without options the unit renders in blocks of kDefaultBlock.
@@ -17,4 +17,4 @@ struct HostFeatures {
 
 HostFeatures readFeatures(const LV2_Feature* const* features);
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

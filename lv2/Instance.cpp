@@ -7,7 +7,7 @@
 
 #include "wrapper/PinLibrary.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -28,9 +28,9 @@ uint32_t portBits(float* port) { return bits(std::atomic_ref<float>(*port).load(
 }  // namespace
 
 Instance::Instance(const std::string& componentPath, unsigned channels, double sampleRate, const HostFeatures& features)
-    : bundle_(client::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
+    : bundle_(velmora::client::Bundle::open(componentPath)), unit_(bundle_), features_(features), channels_(channels) {
     if (channels < 1 || channels > 2) throw std::runtime_error("1 or 2 channels");
-    wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
+    velmora::wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     plan_ = planPorts(unit_.parameters(), channels);
     data_.assign(plan_.ports.size(), nullptr);
     sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());
@@ -118,4 +118,4 @@ void Instance::run(uint32_t frames) {
     }
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

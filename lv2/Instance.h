@@ -10,7 +10,7 @@
 #include "lv2/HostFeatures.h"
 #include "lv2/PortPlan.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // One LV2 instance: a unit of the Audio Unit bundle, opened through its factory and driven
 // only through its selectors. Everything the render path needs is sized here.
@@ -37,8 +37,8 @@ class Instance {
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
 
-    client::Bundle bundle_;
-    client::HostUnit unit_;
+    velmora::client::Bundle bundle_;
+    velmora::client::HostUnit unit_;
     HostFeatures features_;
     PortPlan plan_;
     std::vector<float*> data_;  // per port, as connected
@@ -57,4 +57,4 @@ class Instance {
     } list_{};
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 std::string symbolFor(const std::string& name) {
     std::string s;
@@ -17,14 +17,14 @@ std::string symbolFor(const std::string& name) {
     return s;
 }
 
-bool isMeter(const client::ParameterDescription& p) {
+bool isMeter(const velmora::client::ParameterDescription& p) {
     return (p.info.flags & kAudioUnitParameterFlag_MeterReadOnly) != 0;
 }
 
-PortPlan planPorts(const std::vector<client::ParameterDescription>& parameters, unsigned channels) {
+PortPlan planPorts(const std::vector<velmora::client::ParameterDescription>& parameters, unsigned channels) {
     PortPlan plan;
     plan.channels = channels;
-    for (const client::ParameterDescription& p : parameters) {
+    for (const velmora::client::ParameterDescription& p : parameters) {
         Port port{isMeter(p) ? Port::Kind::ControlOut : Port::Kind::ControlIn, symbolFor(p.name), p.name};
         port.parameter = p.id;
         plan.ports.push_back(port);
@@ -43,4 +43,4 @@ PortPlan planPorts(const std::vector<client::ParameterDescription>& parameters, 
     return plan;
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -6,7 +6,7 @@
 
 #include "client/HostUnit.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // One LV2 port. Control ports come first, one per listed parameter in list order (a meter
 // becomes an output), then the audio inputs, then the audio outputs.
@@ -25,11 +25,11 @@ struct PortPlan {
 };
 
 // The same plan for the plug-in and for the .ttl it is described by.
-PortPlan planPorts(const std::vector<client::ParameterDescription>& parameters, unsigned channels);
+PortPlan planPorts(const std::vector<velmora::client::ParameterDescription>& parameters, unsigned channels);
 
 // "LOW FREQ" -> "low_freq": a valid LV2 symbol from a display name.
 std::string symbolFor(const std::string& name);
 
-bool isMeter(const client::ParameterDescription& p);
+bool isMeter(const velmora::client::ParameterDescription& p);
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

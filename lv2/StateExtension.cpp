@@ -10,7 +10,7 @@
 #include "lv2/Instance.h"
 #include "wrapper/SavedState.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -31,7 +31,7 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     const Uris uris = mapUris(map);
     // Values the host wrote since the last run belong to the state it asks for now.
     self->sendChangedControls();
-    const std::optional<wrapper::SavedState> saved = wrapper::readSavedState(self->unit());
+    const std::optional<velmora::wrapper::SavedState> saved = velmora::wrapper::readSavedState(self->unit());
     if (!saved) return LV2_STATE_ERR_UNKNOWN;
     LV2_State_Status status = LV2_STATE_SUCCESS;
     const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
@@ -48,7 +48,7 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     LV2_URID_Map* map = self->features().map;
     if (!map) return LV2_STATE_ERR_NO_FEATURE;
     const Uris uris = mapUris(map);
-    wrapper::SavedState next;
+    velmora::wrapper::SavedState next;
     size_t size = 0;
     uint32_t type = 0, flags = 0;
     const void* blob = retrieve(state, uris.parameters, &size, &type, &flags);
@@ -56,7 +56,7 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     const void* text = retrieve(state, uris.name, &size, &type, &flags);
     if (text && type == uris.string && size > 0 && static_cast<const char*>(text)[size - 1] == '\0')
         next.name = std::string(static_cast<const char*>(text), size - 1);
-    const OSStatus result = wrapper::restoreSavedState(self->unit(), next);
+    const OSStatus result = velmora::wrapper::restoreSavedState(self->unit(), next);
     if (result != noErr) return LV2_STATE_ERR_UNKNOWN;
     self->keepPortsAsSent();
     return LV2_STATE_SUCCESS;
@@ -68,4 +68,4 @@ const LV2_State_Interface kInterface = {&save, &restore};
 
 const LV2_State_Interface* stateInterface() { return &kInterface; }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // What the plug-in offers its own UI through the host's instance-access and data-access
 // features (extension data kUnitAccessUri): the unit behind an instance, so that the UI can
@@ -13,4 +13,4 @@ struct UnitAccess {
     AudioUnit (*unit)(LV2_Handle instance);
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

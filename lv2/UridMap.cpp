@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 struct UridMap::Table {
     std::unordered_map<std::string, LV2_URID> ids;
@@ -34,4 +34,4 @@ UridMap::UridMap() : table_(std::make_unique<Table>()) {
 
 UridMap::~UridMap() = default;
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

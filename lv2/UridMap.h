@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // A plain URI <-> URID table for the host's urid:map and urid:unmap features.
 class UridMap {
@@ -22,4 +22,4 @@ class UridMap {
     LV2_URID_Unmap unmap_{};
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -4,29 +4,33 @@
 #include "plugin/VelmoraTables.h"
 #include "product/Parameters.h"
 
+namespace velmora {
+
 Velmora::Velmora(AudioComponentInstance instance, const AudioComponentDescription& desc)
-    : AudioUnitBase(instance, desc, velmora::parameterTable(), velmora::presetTable(), velmora::channelTable()) {
-    viewFactoryClass = velmora::kViewFactoryClass;
+    : AudioUnitBase(instance, desc, parameterTable(), presetTable(), channelTable()) {
+    viewFactoryClass = kViewFactoryClass;
 }
 
 void Velmora::prepare(double sampleRate, unsigned, unsigned) { dsp.prepare(sampleRate); }
 
 void Velmora::reset() {
     dsp.clearRunningState();
-    values[velmora::kMeter].store(0.0f);
+    values[kMeter].store(0.0f);
 }
 
-void Velmora::clearReadings() { values[velmora::kMeter].store(0.0f); }
+void Velmora::clearReadings() { values[kMeter].store(0.0f); }
 
-velmora::Params Velmora::snapshot() const {
-    return velmora::paramsFrom([this](unsigned id) { return values[id].load(std::memory_order_relaxed); });
+Params Velmora::snapshot() const {
+    return paramsFrom([this](unsigned id) { return values[id].load(std::memory_order_relaxed); });
 }
 
 void Velmora::process(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
     dsp.process(in, out, static_cast<int>(channels), static_cast<int>(frames), snapshot());
-    values[velmora::kMeter].store(dsp.meterReading());
+    values[kMeter].store(dsp.meterReading());
     // A Reset that came in while this block ran has zeroed METER already; the reading of the
     // state it is about to clear must not outlast it. Stored first and checked after, so either
     // this check sees the request or the requester's zero comes after this store.
     if (clearPending()) clearReadings();
 }
+
+}  // namespace velmora

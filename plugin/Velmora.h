@@ -3,6 +3,8 @@
 #include "engine/DSP.h"
 #include "framework/AudioUnitBase.h"
 
+namespace velmora {
+
 // The plug-in: declares its tables to the framework and runs the engine once per block.
 class Velmora : public zam::AudioUnitBase {
   public:
@@ -14,7 +16,9 @@ class Velmora : public zam::AudioUnitBase {
     void process(const float* const* in, float* const* out, unsigned channels, unsigned frames) override;
 
     // The engine's view of the parameter store at this moment.
-    velmora::Params snapshot() const;
+    Params snapshot() const;
 
-    velmora::DSP dsp;
+    DSP dsp;
 };
+
+}  // namespace velmora

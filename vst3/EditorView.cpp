@@ -6,9 +6,9 @@
 #include "platform/MainQueue.h"
 #include "vst3/Effect.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 namespace {
 
@@ -56,8 +56,8 @@ uint32 EditorView::release() {
 // The editor is built unmapped at once, so that the host learns its size before it opens a window.
 void EditorView::build() {
     AudioUnit unit = effect_.unit();
-    entry_ = std::make_unique<client::ViewEntry>(unit);
-    container_ = std::make_unique<wrapper::Container>(0);
+    entry_ = std::make_unique<velmora::client::ViewEntry>(unit);
+    container_ = std::make_unique<velmora::wrapper::Container>(0);
     view_ = entry_->create(unit, container_->window());
     if (!view_) throw std::runtime_error("the editor could not open its window");
     if (contentScale_ > 0) entry_->setBacking(view_, contentScale_);
@@ -191,4 +191,4 @@ void EditorView::onEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
     }
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

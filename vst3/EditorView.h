@@ -8,7 +8,7 @@
 #include "vst3/abi/View.h"
 #include "wrapper/Container.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
 class Effect;
 
@@ -16,36 +16,40 @@ class Effect;
 // unit, embedded in the host's window (X11EmbedWindowID) and driven only by the host's run loop,
 // from a timer and the editor's descriptors. Edits reach the host as edits of the controller;
 // a new size (drawer, scale) goes to the host through its frame. Every call is on the UI thread.
-class EditorView final : public vst3::IPlugView,
-                         public vst3::IPlugViewContentScaleSupport,
-                         public vst3::linux::IEventHandler,
-                         public vst3::linux::ITimerHandler {
+class EditorView final : public vst3_abi::IPlugView,
+                         public vst3_abi::IPlugViewContentScaleSupport,
+                         public vst3_abi::linux::IEventHandler,
+                         public vst3_abi::linux::ITimerHandler {
   public:
     // Throws std::runtime_error when the editor cannot be built (no display, no entry).
     explicit EditorView(Effect& effect);
 
-    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::uint32 addRef() override;
-    vst3::uint32 release() override;
+    vst3_abi::tresult queryInterface(const vst3_abi::TUID iid, void** obj) override;
+    vst3_abi::uint32 addRef() override;
+    vst3_abi::uint32 release() override;
 
-    vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
-    vst3::tresult attached(void* parent, vst3::FIDString type) override;
-    vst3::tresult removed() override;
-    vst3::tresult onWheel(float) override { return vst3::kResultFalse; }
-    vst3::tresult onKeyDown(vst3::char16, vst3::int16, vst3::int16) override { return vst3::kResultFalse; }
-    vst3::tresult onKeyUp(vst3::char16, vst3::int16, vst3::int16) override { return vst3::kResultFalse; }
-    vst3::tresult getSize(vst3::ViewRect* size) override;
-    vst3::tresult onSize(vst3::ViewRect* newSize) override;
-    vst3::tresult onFocus(vst3::TBool) override { return vst3::kResultOk; }
-    vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
+    vst3_abi::tresult isPlatformTypeSupported(vst3_abi::FIDString type) override;
+    vst3_abi::tresult attached(void* parent, vst3_abi::FIDString type) override;
+    vst3_abi::tresult removed() override;
+    vst3_abi::tresult onWheel(float) override { return vst3_abi::kResultFalse; }
+    vst3_abi::tresult onKeyDown(vst3_abi::char16, vst3_abi::int16, vst3_abi::int16) override {
+        return vst3_abi::kResultFalse;
+    }
+    vst3_abi::tresult onKeyUp(vst3_abi::char16, vst3_abi::int16, vst3_abi::int16) override {
+        return vst3_abi::kResultFalse;
+    }
+    vst3_abi::tresult getSize(vst3_abi::ViewRect* size) override;
+    vst3_abi::tresult onSize(vst3_abi::ViewRect* newSize) override;
+    vst3_abi::tresult onFocus(vst3_abi::TBool) override { return vst3_abi::kResultOk; }
+    vst3_abi::tresult setFrame(vst3_abi::IPlugFrame* frame) override;
     // The editor sets its own size (drawer, scale); a host's drag is answered with it.
-    vst3::tresult canResize() override { return vst3::kResultFalse; }
-    vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+    vst3_abi::tresult canResize() override { return vst3_abi::kResultFalse; }
+    vst3_abi::tresult checkSizeConstraint(vst3_abi::ViewRect* rect) override;
 
     // The host's scale for its window's screen, kept for an editor built again after removed().
-    vst3::tresult setContentScaleFactor(ScaleFactor factor) override;
+    vst3_abi::tresult setContentScaleFactor(ScaleFactor factor) override;
 
-    void onFDIsSet(vst3::linux::FileDescriptor) override { idle(); }
+    void onFDIsSet(vst3_abi::linux::FileDescriptor) override { idle(); }
     void onTimer() override { idle(); }
 
   private:
@@ -59,11 +63,11 @@ class EditorView final : public vst3::IPlugView,
     static void onResize(void* self, int width, int height);
 
     Effect& effect_;
-    vst3::uint32 refs_ = 1;
-    vst3::IPlugFrame* frame_ = nullptr;
-    vst3::linux::IRunLoop* loop_ = nullptr;  // while attached
-    std::unique_ptr<client::ViewEntry> entry_;
-    std::unique_ptr<wrapper::Container> container_;
+    vst3_abi::uint32 refs_ = 1;
+    vst3_abi::IPlugFrame* frame_ = nullptr;
+    vst3_abi::linux::IRunLoop* loop_ = nullptr;  // while attached
+    std::unique_ptr<velmora::client::ViewEntry> entry_;
+    std::unique_ptr<velmora::wrapper::Container> container_;
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -71,4 +75,4 @@ class EditorView final : public vst3::IPlugView,
     bool attached_ = false;
 };
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

@@ -8,15 +8,15 @@
 #include "wrapper/PinLibrary.h"
 #include "wrapper/StateStream.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 Effect::Effect(const std::string& componentPath)
-    : bundle_(client::Bundle::open(componentPath)), unit_(bundle_), map_(unit_.parameters()) {
-    wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
-    presets_ = wrapper::readFactoryPresets(bundle_);
-    for (const wrapper::PluginParameter& p : map_.parameters()) {
+    : bundle_(velmora::client::Bundle::open(componentPath)), unit_(bundle_), map_(unit_.parameters()) {
+    velmora::wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
+    presets_ = velmora::wrapper::readFactoryPresets(bundle_);
+    for (const velmora::wrapper::PluginParameter& p : map_.parameters()) {
         unitIds_.push_back(p.id);
         if (p.meter) {
             meterId_ = p.id;
@@ -123,9 +123,9 @@ tresult Effect::setActive(TBool state) {
 
 tresult Effect::getState(IBStream* stream) {
     if (!stream) return kInvalidArgument;
-    const std::optional<wrapper::SavedState> saved = wrapper::readSavedState(unit_.unit());
+    const std::optional<velmora::wrapper::SavedState> saved = velmora::wrapper::readSavedState(unit_.unit());
     if (!saved) return kInternalError;
-    const std::string bytes = wrapper::encodeStateStream({*saved, bypassed_.load()});
+    const std::string bytes = velmora::wrapper::encodeStateStream({*saved, bypassed_.load()});
     return writeAll(stream, bytes) ? kResultOk : kResultFalse;
 }
 
@@ -135,28 +135,28 @@ tresult Effect::setComponentState(IBStream* stream) { return restoreState(stream
 
 tresult Effect::restoreState(IBStream* stream) {
     if (!stream) return kInvalidArgument;
-    const std::optional<std::string> bytes = readAll(stream, wrapper::kMaxStateStream);
+    const std::optional<std::string> bytes = readAll(stream, velmora::wrapper::kMaxStateStream);
     if (!bytes) return kResultFalse;
-    const std::optional<wrapper::StreamState> state = wrapper::decodeStateStream(*bytes);
+    const std::optional<velmora::wrapper::StreamState> state = velmora::wrapper::decodeStateStream(*bytes);
     if (!state) return kResultFalse;
     // The unit checks its data before it takes any of it.
-    if (wrapper::restoreSavedState(unit_.unit(), state->unit) != noErr) return kResultFalse;
+    if (velmora::wrapper::restoreSavedState(unit_.unit(), state->unit) != noErr) return kResultFalse;
     bypassed_.store(state->hostBypass);
-    client::setProperty<UInt32>(unit_.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
-                                state->hostBypass ? 1 : 0);
+    velmora::client::setProperty<UInt32>(unit_.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
+                                         state->hostBypass ? 1 : 0);
     refreshValuesFromUnit();
     return kResultOk;
 }
 
 void Effect::refreshValuesFromUnit() {
     for (size_t i = 0; i < unitIds_.size(); ++i) {
-        const wrapper::PluginParameter& p = map_.parameters()[i];
+        const velmora::wrapper::PluginParameter& p = map_.parameters()[i];
         if (p.meter) continue;
         float v = 0;
         if (AudioUnitGetParameter(unit_.unit(), p.id, kAudioUnitScope_Global, 0, &v) == noErr)
-            values_[i].store(wrapper::ParameterMap::toNormalized(p, v));
+            values_[i].store(velmora::wrapper::ParameterMap::toNormalized(p, v));
     }
     values_[bypassSlot_].store(bypassed_.load() ? 1.0 : 0.0);
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

@@ -10,16 +10,16 @@
 #include "vst3/ParameterIds.h"
 #include "vst3/Text.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 Effect::Target Effect::target(ParamID id) const {
     if (id == kBypassId) return {Target::Kind::Bypass, nullptr, bypassSlot_};
     if (id == kProgramId) return {Target::Kind::Program, nullptr, programSlot_};
     for (size_t i = 0; i < unitIds_.size(); ++i)
         if (unitIds_[i] == id) {
-            const wrapper::PluginParameter& p = map_.parameters()[i];
+            const velmora::wrapper::PluginParameter& p = map_.parameters()[i];
             return {p.meter ? Target::Kind::Meter : Target::Kind::Unit, &p, i};
         }
     return {};
@@ -48,13 +48,13 @@ tresult Effect::getParameterInfo(int32 index, ParameterInfo& info) {
         info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList;
         return kResultOk;
     }
-    const wrapper::PluginParameter& p = map_.parameters()[slot];
+    const velmora::wrapper::PluginParameter& p = map_.parameters()[slot];
     info.id = p.id;
     copyText(info.title, p.name);
     copyText(info.shortTitle, p.name);
     copyText(info.units, p.units);
     info.stepCount = p.steps;
-    info.defaultNormalizedValue = wrapper::ParameterMap::toNormalized(p, p.defaultValue);
+    info.defaultNormalizedValue = velmora::wrapper::ParameterMap::toNormalized(p, p.defaultValue);
     if (p.meter)
         info.flags = ParameterInfo::kIsReadOnly;
     else
@@ -75,7 +75,7 @@ tresult Effect::getParamStringByValue(ParamID id, ParamValue normalized, String1
         return kResultOk;
     }
     default:
-        copyText(string, wrapper::ParameterMap::text(*t.parameter, normalizedParamToPlain(id, normalized)));
+        copyText(string, velmora::wrapper::ParameterMap::text(*t.parameter, normalizedParamToPlain(id, normalized)));
         return kResultOk;
     }
 }
@@ -98,9 +98,9 @@ tresult Effect::getParamValueByString(ParamID id, TChar* string, ParamValue& nor
             }
         return kResultFalse;
     default: {
-        const std::optional<double> plain = wrapper::ParameterMap::parse(*t.parameter, text);
+        const std::optional<double> plain = velmora::wrapper::ParameterMap::parse(*t.parameter, text);
         if (!plain) return kResultFalse;
-        normalized = wrapper::ParameterMap::toNormalized(*t.parameter, *plain);
+        normalized = velmora::wrapper::ParameterMap::toNormalized(*t.parameter, *plain);
         return kResultOk;
     }
     }
@@ -108,7 +108,7 @@ tresult Effect::getParamValueByString(ParamID id, TChar* string, ParamValue& nor
 
 ParamValue Effect::normalizedParamToPlain(ParamID id, ParamValue normalized) {
     const Target t = target(id);
-    if (t.parameter) return wrapper::ParameterMap::toPlain(*t.parameter, normalized);
+    if (t.parameter) return velmora::wrapper::ParameterMap::toPlain(*t.parameter, normalized);
     if (t.kind == Target::Kind::Program && programCount() > 0) {
         const double clamped = std::isfinite(normalized) ? std::clamp(normalized, 0.0, 1.0) : 0.0;
         return std::min<double>(programCount() - 1, std::floor(clamped * programCount()));
@@ -118,7 +118,7 @@ ParamValue Effect::normalizedParamToPlain(ParamID id, ParamValue normalized) {
 
 ParamValue Effect::plainParamToNormalized(ParamID id, ParamValue plain) {
     const Target t = target(id);
-    if (t.parameter) return wrapper::ParameterMap::toNormalized(*t.parameter, plain);
+    if (t.parameter) return velmora::wrapper::ParameterMap::toNormalized(*t.parameter, plain);
     if (t.kind == Target::Kind::Program && programCount() > 1) {
         const double index = std::isfinite(plain) ? std::clamp(std::round(plain), 0.0, programCount() - 1.0) : 0.0;
         return index / (programCount() - 1);
@@ -133,7 +133,7 @@ ParamValue Effect::getParamNormalized(ParamID id) {
     case Target::Kind::Meter: {
         float v = 0;
         AudioUnitGetParameter(unit_.unit(), t.parameter->id, kAudioUnitScope_Global, 0, &v);
-        return wrapper::ParameterMap::toNormalized(*t.parameter, v);
+        return velmora::wrapper::ParameterMap::toNormalized(*t.parameter, v);
     }
     default: return values_[t.slot].load(std::memory_order_relaxed);
     }
@@ -179,7 +179,7 @@ IPlugView* Effect::createView(FIDString name) {
 
 std::vector<AudioUnitParameterID> Effect::editableParameters() const {
     std::vector<AudioUnitParameterID> ids;
-    for (const wrapper::PluginParameter& p : map_.parameters())
+    for (const velmora::wrapper::PluginParameter& p : map_.parameters())
         if (!p.meter) ids.push_back(p.id);
     return ids;
 }
@@ -187,7 +187,7 @@ std::vector<AudioUnitParameterID> Effect::editableParameters() const {
 void Effect::editorEdited(AudioUnitParameterID id, float plain) {
     const Target t = target(id);
     if (t.kind != Target::Kind::Unit) return;
-    const ParamValue normalized = wrapper::ParameterMap::toNormalized(*t.parameter, plain);
+    const ParamValue normalized = velmora::wrapper::ParameterMap::toNormalized(*t.parameter, plain);
     values_[t.slot].store(normalized, std::memory_order_relaxed);
     if (IComponentHandler* h = handler_.load()) h->performEdit(id, normalized);
 }
@@ -220,4 +220,4 @@ tresult Effect::getProgramName(ProgramListID listId, int32 index, String128 name
     return kResultOk;
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

@@ -10,9 +10,9 @@
 #include "vst3/Effect.h"
 #include "vst3/ParameterIds.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 namespace {
 
@@ -57,7 +57,8 @@ tresult Effect::canProcessSampleSize(int32 size) {
 
 uint32 Effect::getLatencySamples() {
     Float64 seconds = 0;
-    if (client::getProperty(unit_.unit(), kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, seconds) != noErr)
+    if (velmora::client::getProperty(unit_.unit(), kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, seconds) !=
+        noErr)
         return 0;
     return static_cast<uint32>(std::lround(seconds * setup_.sampleRate));
 }
@@ -87,24 +88,25 @@ void Effect::applyAtRenderTime(ParamID id, ParamValue normalized) {
     normalized = std::clamp(normalized, 0.0, 1.0);
     values_[t.slot].store(normalized, std::memory_order_relaxed);
     if (t.kind == Target::Kind::Unit) {
-        const auto plain = static_cast<float>(wrapper::ParameterMap::toPlain(*t.parameter, normalized));
+        const auto plain = static_cast<float>(velmora::wrapper::ParameterMap::toPlain(*t.parameter, normalized));
         AudioUnitSetParameter(unit_.unit(), t.parameter->id, kAudioUnitScope_Global, 0, plain, 0);
     } else if (t.kind == Target::Kind::Bypass) {
         const bool on = normalized >= 0.5;
         bypassed_.store(on);
-        client::setProperty<UInt32>(unit_.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
-                                    on ? 1 : 0);
+        velmora::client::setProperty<UInt32>(unit_.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
+                                             on ? 1 : 0);
     } else if (programCount() > 0) {
         // Choosing a preset on the unit is not for this thread: its values go in as parameters.
         const auto index =
             static_cast<size_t>(std::min<double>(programCount() - 1, std::floor(normalized * programCount())));
-        const wrapper::FactoryPreset& preset = presets_[index];
+        const velmora::wrapper::FactoryPreset& preset = presets_[index];
         programApplied_ = true;
         for (size_t i = 0; i < unitIds_.size() && i < preset.values.size(); ++i) {
-            const wrapper::PluginParameter& p = map_.parameters()[i];
+            const velmora::wrapper::PluginParameter& p = map_.parameters()[i];
             if (p.meter) continue;
             AudioUnitSetParameter(unit_.unit(), p.id, kAudioUnitScope_Global, 0, preset.values[i], 0);
-            values_[i].store(wrapper::ParameterMap::toNormalized(p, preset.values[i]), std::memory_order_relaxed);
+            values_[i].store(velmora::wrapper::ParameterMap::toNormalized(p, preset.values[i]),
+                             std::memory_order_relaxed);
         }
     }
 }
@@ -144,7 +146,7 @@ void Effect::publishOutputs(ProcessData& data) {
     // A program chosen in this block changed the other parameters: the host learns their values.
     if (programApplied_ && out) {
         for (size_t i = 0; i < unitIds_.size(); ++i) {
-            const wrapper::PluginParameter& p = map_.parameters()[i];
+            const velmora::wrapper::PluginParameter& p = map_.parameters()[i];
             if (p.meter) continue;
             int32 index = 0;
             if (IParamValueQueue* q = out->addParameterData(p.id, index))
@@ -156,10 +158,10 @@ void Effect::publishOutputs(ProcessData& data) {
     float v = 0;
     if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) != noErr) return;
     if (!out) return;
-    const wrapper::PluginParameter* p = map_.find(meterId_);
+    const velmora::wrapper::PluginParameter* p = map_.find(meterId_);
     int32 index = 0;
     if (IParamValueQueue* q = out->addParameterData(meterId_, index))
-        q->addPoint(0, wrapper::ParameterMap::toNormalized(*p, v), index);
+        q->addPoint(0, velmora::wrapper::ParameterMap::toNormalized(*p, v), index);
 }
 
 tresult Effect::process(ProcessData& data) {
@@ -221,4 +223,4 @@ tresult Effect::process(ProcessData& data) {
     return kResultOk;
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

@@ -8,8 +8,8 @@
 
 namespace {
 
-velmora_vst3::Factory& factory() {
-    static velmora_vst3::Factory instance;
+velmora::vst3::Factory& factory() {
+    static velmora::vst3::Factory instance;
     return instance;
 }
 
@@ -28,8 +28,8 @@ __attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
 
 __attribute__((visibility("default"))) bool ModuleExit() { return true; }
 
-__attribute__((visibility("default"))) vst3::IPluginFactory* GetPluginFactory() {
-    velmora_vst3::Factory& f = factory();
+__attribute__((visibility("default"))) vst3_abi::IPluginFactory* GetPluginFactory() {
+    velmora::vst3::Factory& f = factory();
     static const bool located = (f.setResources(resourcesFolder()), true);
     (void)located;
     return &f;

@@ -10,9 +10,9 @@
 #include "vst3/Vst3Info.h"
 #include "wrapper/ComponentLocation.h"
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 tresult Factory::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
@@ -69,7 +69,7 @@ tresult Factory::createInstance(FIDString cid, FIDString iid, void** obj) {
     *obj = nullptr;
     if (!cid || !iid) return kInvalidArgument;
     if (!kClassId.is(reinterpret_cast<const int8*>(cid))) return kNoInterface;
-    const auto component = wrapper::findComponent(resources_);
+    const auto component = velmora::wrapper::findComponent(resources_);
     if (!component) return kInternalError;
     Effect* effect = nullptr;
     try {
@@ -82,4 +82,4 @@ tresult Factory::createInstance(FIDString cid, FIDString iid, void** obj) {
     return result;
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

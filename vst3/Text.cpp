@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora_vst3 {
+namespace velmora::vst3 {
 
 namespace {
 
@@ -47,7 +47,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-void copyText(vst3::char16* field, size_t capacity, std::string_view utf8) {
+void copyText(vst3_abi::char16* field, size_t capacity, std::string_view utf8) {
     if (!field || capacity == 0) return;
     size_t n = 0;
     for (size_t at = 0; at < utf8.size();) {
@@ -71,7 +71,7 @@ void copyText(char* field, size_t capacity, std::string_view text) {
     field[n] = '\0';
 }
 
-std::string utf8Of(const vst3::char16* text, size_t capacity) {
+std::string utf8Of(const vst3_abi::char16* text, size_t capacity) {
     std::string out;
     if (!text) return out;
     for (size_t i = 0; i < capacity && text[i]; ++i) {
@@ -87,4 +87,4 @@ std::string utf8Of(const vst3::char16* text, size_t capacity) {
     return out;
 }
 
-}  // namespace velmora_vst3
+}  // namespace velmora::vst3

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 namespace fs = std::filesystem;
 
@@ -17,4 +17,4 @@ std::optional<std::string> findComponent(const std::string& folder) {
     return std::nullopt;
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // The folder name of the Audio Unit bundle that each plug-in bundle carries.
 inline constexpr const char* kComponentFolder = "Velmora.component";
@@ -12,4 +12,4 @@ inline constexpr const char* kComponentFolder = "Velmora.component";
 // carried in `folder` (the LV2 bundle itself, a VST3 bundle's Resources).
 std::optional<std::string> findComponent(const std::string& folder);
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -6,7 +6,7 @@
 
 #include "ui/x11/X11Errors.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 using zam::ui::connectionLost;
 using zam::ui::X11RequestScope;
@@ -66,4 +66,4 @@ void Container::attach(unsigned long hostWindow) {
     XMapWindow(display_, window_);
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

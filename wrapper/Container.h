@@ -2,7 +2,7 @@
 
 struct _XDisplay;
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // A window of the screen's default visual inside the host's window, holding the editor. A
 // host's window may have another depth (GTK 3 often uses 32 bits) than the default visual the
@@ -31,4 +31,4 @@ class Container {
     unsigned long window_ = 0;
 };
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -6,7 +6,7 @@
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // One factory preset: its name and the value it gives each parameter of the list.
 struct FactoryPreset {
@@ -17,6 +17,6 @@ struct FactoryPreset {
 // Chooses every factory preset on a unit of its own, opened from `bundle`, to read its values, so
 // that a wrapper can apply a preset by setting parameters where choosing one is not allowed (the
 // render thread).
-std::vector<FactoryPreset> readFactoryPresets(const client::Bundle& bundle);
+std::vector<FactoryPreset> readFactoryPresets(const velmora::client::Bundle& bundle);
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

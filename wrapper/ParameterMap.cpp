@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 namespace {
 
@@ -22,15 +22,15 @@ std::string unitsOf(const AudioUnitParameterInfo& info) {
     }
 }
 
-bool isStepped(const client::ParameterDescription& d) {
+bool isStepped(const velmora::client::ParameterDescription& d) {
     return d.info.unit == kAudioUnitParameterUnit_Indexed || d.info.unit == kAudioUnitParameterUnit_Boolean ||
            !d.valueNames.empty();
 }
 
 }  // namespace
 
-ParameterMap::ParameterMap(const std::vector<client::ParameterDescription>& parameters) {
-    for (const client::ParameterDescription& d : parameters) {
+ParameterMap::ParameterMap(const std::vector<velmora::client::ParameterDescription>& parameters) {
+    for (const velmora::client::ParameterDescription& d : parameters) {
         PluginParameter p;
         p.id = d.id;
         p.name = d.name;
@@ -96,4 +96,4 @@ std::optional<double> ParameterMap::parse(const PluginParameter& p, const std::s
     return std::clamp(v, p.minValue, p.maxValue);
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -6,7 +6,7 @@
 
 #include "client/HostUnit.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // One of the unit's parameters as a plug-in format with normalised values publishes it.
 struct PluginParameter {
@@ -23,7 +23,7 @@ struct PluginParameter {
 // value names, with the conversions between plain and normalised values and text.
 class ParameterMap {
   public:
-    explicit ParameterMap(const std::vector<client::ParameterDescription>& parameters);
+    explicit ParameterMap(const std::vector<velmora::client::ParameterDescription>& parameters);
 
     const std::vector<PluginParameter>& parameters() const { return parameters_; }
     const PluginParameter* find(AudioUnitParameterID id) const;
@@ -41,4 +41,4 @@ class ParameterMap {
     std::vector<PluginParameter> parameters_;
 };
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 void pinLibraryOf(const void* symbol) {
     Dl_info info{};
@@ -11,4 +11,4 @@ void pinLibraryOf(const void* symbol) {
     dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

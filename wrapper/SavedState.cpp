@@ -2,7 +2,7 @@
 
 #include "platform/CoreFoundation.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 CFDictionaryRef copyClassInfo(AudioUnit unit) {
     CFPropertyListRef state = nullptr;
@@ -25,7 +25,7 @@ std::optional<SavedState> readSavedState(AudioUnit unit) {
         s.parameters = std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
                                    static_cast<size_t>(CFDataGetLength(data)));
     const auto name = static_cast<CFStringRef>(CFDictionaryGetValue(info, CFSTR("name")));
-    if (name && CFGetTypeID(name) == CFStringGetTypeID()) s.name = client::cfText(name);
+    if (name && CFGetTypeID(name) == CFStringGetTypeID()) s.name = velmora::client::cfText(name);
     CFRelease(info);
     return s;
 }
@@ -59,4 +59,4 @@ OSStatus restoreSavedState(AudioUnit unit, const SavedState& state) {
     return result;
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -5,7 +5,7 @@
 
 #include "client/HostUnit.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // The two parts of the unit's ClassInfo dictionary that every plug-in format's state and
 // presets carry: LV2 state, VST3 streams and .aupreset files hold the same bytes.
@@ -25,4 +25,4 @@ std::optional<SavedState> readSavedState(AudioUnit unit);
 // The unit's result code: it refuses damaged data and leaves itself as it was.
 OSStatus restoreSavedState(AudioUnit unit, const SavedState& state);
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

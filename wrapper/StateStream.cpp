@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::optional<StreamState> decodeStateStream(const std::string& bytes) {
     return state;
 }
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

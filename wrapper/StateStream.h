@@ -6,7 +6,7 @@
 
 #include "wrapper/SavedState.h"
 
-namespace wrapper {
+namespace velmora::wrapper {
 
 // What a plug-in format that stores its state as one opaque stream (VST3, CLAP) keeps: the
 // unit's saved state and the host's bypass switch, behind a tag and a version.
@@ -23,4 +23,4 @@ std::string encodeStateStream(const StreamState& state);
 // version, a length past the end, bytes left over, or more than kMaxStateStream.
 std::optional<StreamState> decodeStateStream(const std::string& bytes);
 
-}  // namespace wrapper
+}  // namespace velmora::wrapper

@@ -19,7 +19,7 @@ struct Peer {
 // set so that their processing is actually engaged.
 inline std::vector<Peer> peers() {
     return {
-        {"Velmora (stereo)", velmora_lv2::kStereoUri, {{"comp", 7.0f}, {"wet", 7.0f}}},
+        {"Velmora (stereo)", velmora::lv2::kStereoUri, {{"comp", 7.0f}, {"wet", 7.0f}}},
         {"Calf Exciter", "http://calf.sourceforge.net/plugins/Exciter", {{"amount", 2.0f}}},
         {"Calf Saturator", "http://calf.sourceforge.net/plugins/Saturator", {{"drive", 6.0f}}},
         {"Calf Multiband Enhancer",

@@ -27,7 +27,7 @@ struct Classes {
 
 }  // namespace
 
-PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::UridMap& urids,
+PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora::lv2::UridMap& urids,
                      const LV2_Feature* const* features, double rate, uint32_t block,
                      const std::map<std::string, float>& controls) {
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);

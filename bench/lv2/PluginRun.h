@@ -15,7 +15,7 @@ namespace lv2bench {
 // buffers, controls to their defaults unless set, atom inputs to an empty sequence.
 class PluginRun {
   public:
-    PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora_lv2::UridMap& urids,
+    PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora::lv2::UridMap& urids,
               const LV2_Feature* const* features, double rate, uint32_t block,
               const std::map<std::string, float>& controls);
     ~PluginRun();

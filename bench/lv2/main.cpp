@@ -46,8 +46,8 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-client::DemoSignal loadSignal(const Options& o) {
-    if (o.input.empty()) return client::makeDemoSignal(kRate, o.seconds);
+velmora::client::DemoSignal loadSignal(const Options& o) {
+    if (o.input.empty()) return velmora::client::makeDemoSignal(kRate, o.seconds);
     std::error_code ec;
     if (!std::filesystem::exists(o.input, ec)) throw std::runtime_error(o.input + ": no such file");
     if (std::filesystem::is_directory(o.input, ec)) throw std::runtime_error(o.input + ": is a directory");
@@ -62,7 +62,7 @@ client::DemoSignal loadSignal(const Options& o) {
         throw std::runtime_error(o.input + ": need stereo at 48 kHz");
     std::vector<float> frames(static_cast<size_t>(reader.frames()) * 2);
     const auto got = static_cast<size_t>(reader.readf(frames.data(), reader.frames()));
-    client::DemoSignal s;
+    velmora::client::DemoSignal s;
     for (size_t i = 0; i < got; ++i) {
         s.left.push_back(frames[2 * i]);
         s.right.push_back(frames[2 * i + 1]);
@@ -72,7 +72,7 @@ client::DemoSignal loadSignal(const Options& o) {
 
 // Host features every peer may ask for: URID mapping and the block-length options.
 struct Features {
-    velmora_lv2::UridMap urids;
+    velmora::lv2::UridMap urids;
     int32_t block = kBlock;
     float rate = static_cast<float>(kRate);
     std::vector<LV2_Options_Option> options;
@@ -105,7 +105,7 @@ struct Timed {
 };
 
 // One pass of the whole signal through `t`; returns the summed run() time.
-double pass(Timed& t, const client::DemoSignal& s, bool measureLevel) {
+double pass(Timed& t, const velmora::client::DemoSignal& s, bool measureLevel) {
     double ns = 0;
     const size_t n = s.left.size();
     for (size_t pos = 0; pos + kBlock <= n; pos += kBlock) {
@@ -130,7 +130,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     try {
         const Options o = parse(argc, argv);
-        const client::DemoSignal signal = loadSignal(o);
+        const velmora::client::DemoSignal signal = loadSignal(o);
         const size_t frames = signal.left.size() / kBlock * kBlock;
 
         LilvWorld* world = lilv_world_new();

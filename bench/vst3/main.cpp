@@ -45,10 +45,10 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-vst3::ParamID idOf(vst3::IEditController* ctl, const char* name) {
-    for (vst3::int32 i = 0; i < ctl->getParameterCount(); ++i) {
-        vst3::ParameterInfo info{};
-        if (ctl->getParameterInfo(i, info) == vst3::kResultOk && velmora_vst3::utf8Of(info.title) == name)
+vst3_abi::ParamID idOf(vst3_abi::IEditController* ctl, const char* name) {
+    for (vst3_abi::int32 i = 0; i < ctl->getParameterCount(); ++i) {
+        vst3_abi::ParameterInfo info{};
+        if (ctl->getParameterInfo(i, info) == vst3_abi::kResultOk && velmora::vst3::utf8Of(info.title) == name)
             return info.id;
     }
     std::fprintf(stderr, "no parameter %s\n", name);
@@ -88,7 +88,8 @@ class Vst3Run {
 
 // One pass of the signal through both, block by block in turn (which goes first alternates), so
 // that a busy machine slows both alike; the summed process() and run() times.
-std::pair<double, double> pass(lv2bench::PluginRun& lv2, Vst3Run& vst3, const client::DemoSignal& s, uint32_t block) {
+std::pair<double, double> pass(lv2bench::PluginRun& lv2, Vst3Run& vst3, const velmora::client::DemoSignal& s,
+                               uint32_t block) {
     double a = 0, b = 0;
     bool lv2First = true;
     for (size_t pos = 0; pos + block <= s.left.size(); pos += block, lv2First = !lv2First) {
@@ -112,17 +113,17 @@ std::pair<double, double> pass(lv2bench::PluginRun& lv2, Vst3Run& vst3, const cl
 int main(int argc, char** argv) {
     try {
         const Options o = parse(argc, argv);
-        const client::DemoSignal signal = client::makeDemoSignal(kRate, o.seconds);
+        const velmora::client::DemoSignal signal = velmora::client::makeDemoSignal(kRate, o.seconds);
         vst3test::Module module(VELMORA_VST3_DIR);
         LilvWorld* world = lilv_world_new();
         LilvNode* bundle = lilv_new_file_uri(world, nullptr, VELMORA_LV2_DIR "/");
         lilv_world_load_bundle(world, bundle);
         lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world, velmora_lv2::kStereoUri);
+        LilvNode* uri = lilv_new_uri(world, velmora::lv2::kStereoUri);
         const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
         if (!plugin) throw std::runtime_error("the LV2 plug-in is not in " VELMORA_LV2_DIR);
-        velmora_lv2::UridMap urids;
+        velmora::lv2::UridMap urids;
         LV2_Feature mapF{LV2_URID__map, urids.map()}, unmapF{LV2_URID__unmap, urids.unmap()};
         const LV2_Feature* features[] = {&mapF, &unmapF, nullptr};
 

@@ -18,12 +18,12 @@
 #include "host/unit/UnitChoices.h"
 #include "platform/MainQueue.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::HostUnit;
-using client::RealTimePlayer;
-using client::ViewEntry;
+using velmora::client::Bundle;
+using velmora::client::HostUnit;
+using velmora::client::RealTimePlayer;
+using velmora::client::ViewEntry;
 
 namespace {
 
@@ -111,4 +111,4 @@ int runEditor(const EditorOptions& o) {
     return 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

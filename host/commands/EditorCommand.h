@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 struct EditorOptions {
     std::optional<std::string> bundlePath;
@@ -18,4 +18,4 @@ struct EditorOptions {
 // does, and runs until the window is closed or Ctrl+C; returns the exit code.
 int runEditor(const EditorOptions& options);
 
-}  // namespace host
+}  // namespace velmora::host

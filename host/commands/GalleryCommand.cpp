@@ -15,7 +15,7 @@
 #include "ui/controls/Primitives.h"
 #include "ui/drawing/Theme.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -216,4 +216,4 @@ int runGallery(const std::string& outputPath, const std::optional<std::string>& 
     return 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -10,11 +10,11 @@
 #include "host/unit/UnitReport.h"
 #include "host/unit/ValueText.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::fourCharText;
-using client::ParameterDescription;
+using velmora::client::Bundle;
+using velmora::client::fourCharText;
+using velmora::client::ParameterDescription;
 
 namespace {
 
@@ -137,4 +137,4 @@ int runInfo(const InfoOptions& options) {
     return 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace host {
+namespace velmora::host {
 
 struct InfoOptions {
     std::optional<std::string> bundlePath;
@@ -13,4 +13,4 @@ struct InfoOptions {
 // Prints what a host learns of the unit through its properties; returns the exit code.
 int runInfo(const InfoOptions& options);
 
-}  // namespace host
+}  // namespace velmora::host

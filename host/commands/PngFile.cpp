@@ -4,7 +4,7 @@
 
 #include "platform/AtomicFile.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -24,4 +24,4 @@ void writePngAtomically(cairo_surface_t* surface, const std::string& path) {
     if (!file.commit()) throw std::runtime_error(file.error());
 }
 
-}  // namespace host
+}  // namespace velmora::host

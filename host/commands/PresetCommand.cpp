@@ -15,14 +15,14 @@
 #include "host/unit/ValueText.h"
 #include "platform/CoreFoundation.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::check;
-using client::fourCharText;
-using client::HostUnit;
-using client::ParameterDescription;
-using client::setProperty;
+using velmora::client::Bundle;
+using velmora::client::check;
+using velmora::client::fourCharText;
+using velmora::client::HostUnit;
+using velmora::client::ParameterDescription;
+using velmora::client::setProperty;
 
 namespace {
 
@@ -70,4 +70,4 @@ int runPresetShow(const std::optional<std::string>& bundlePath, const std::strin
     return 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

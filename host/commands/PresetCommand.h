@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 struct PresetSaveOptions {
     std::optional<std::string> bundlePath;
@@ -20,4 +20,4 @@ int runPresetSave(const PresetSaveOptions& options);
 // Restores an .aupreset into a fresh unit and prints its name, codes and values.
 int runPresetShow(const std::optional<std::string>& bundlePath, const std::string& file);
 
-}  // namespace host
+}  // namespace velmora::host

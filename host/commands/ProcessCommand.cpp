@@ -13,7 +13,7 @@
 #include "host/render/RenderFile.h"
 #include "platform/PendingFiles.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::optional<PresetFileState> stateOf(const ProcessOptions& o) {
 
 const PresetFileState* pointerTo(const std::optional<PresetFileState>& state) { return state ? &*state : nullptr; }
 
-RenderOne renderWith(const client::Bundle& bundle, const ProcessOptions& o, const PresetFileState* state) {
+RenderOne renderWith(const velmora::client::Bundle& bundle, const ProcessOptions& o, const PresetFileState* state) {
     return [&bundle, &o, state](const RenderJob& job, FileProgress& progress) {
         return renderFile(bundle, job, o, state, progress);
     };
@@ -67,7 +67,7 @@ int runSingle(const ProcessOptions& o) {
             // The render itself reports what is wrong with the input.
         }
     }
-    const client::Bundle bundle = openBundle(o.bundlePath);
+    const velmora::client::Bundle bundle = openBundle(o.bundlePath);
     const std::optional<PresetFileState> state = stateOf(o);
     const BatchDisplay display{!o.quiet && longRender, false, !o.quiet, false};
     const BatchOutcome outcome = runBatch({job}, 1, display, renderWith(bundle, o, pointerTo(state)));
@@ -80,7 +80,7 @@ int runMany(const ProcessOptions& o) {
     if (o.files.empty()) throw std::runtime_error("name the input files to write into " + *o.outDir);
     std::vector<RenderJob> jobs = planBatch(o.files, *o.outDir, o.container, o.sampleKind);
 
-    const client::Bundle bundle = openBundle(o.bundlePath);
+    const velmora::client::Bundle bundle = openBundle(o.bundlePath);
     const std::optional<PresetFileState> state = stateOf(o);
     checkUnitChoices(bundle, o, pointerTo(state));
     std::error_code ec;
@@ -118,4 +118,4 @@ int runProcess(const ProcessOptions& o) {
     return o.outDir ? runMany(o) : runSingle(o);
 }
 
-}  // namespace host
+}  // namespace velmora::host

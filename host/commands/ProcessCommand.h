@@ -2,10 +2,10 @@
 
 #include "host/render/ProcessOptions.h"
 
-namespace host {
+namespace velmora::host {
 
 // Renders a file (or the demo signal) into an output file, or several files into --out-dir;
 // returns the exit code.
 int runProcess(const ProcessOptions& options);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -17,13 +17,13 @@
 #include "ui/drawing/BundleResources.h"
 #include "ui/drawing/Context.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::HostUnit;
-using client::MeterResult;
-using client::playToneForMeter;
-using client::prepareForTones;
+using velmora::client::Bundle;
+using velmora::client::HostUnit;
+using velmora::client::MeterResult;
+using velmora::client::playToneForMeter;
+using velmora::client::prepareForTones;
 
 namespace {
 
@@ -86,4 +86,4 @@ int runSnapshot(const SnapshotOptions& o) {
     return 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

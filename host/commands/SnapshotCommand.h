@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 struct SnapshotOptions {
     std::optional<std::string> bundlePath;
@@ -21,4 +21,4 @@ struct SnapshotOptions {
 // frame into a PNG, written atomically. Returns the exit status.
 int runSnapshot(const SnapshotOptions& options);
 
-}  // namespace host
+}  // namespace velmora::host

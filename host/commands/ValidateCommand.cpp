@@ -7,7 +7,7 @@
 #include "host/terminal/StandardOutput.h"
 #include "host/validate/Support.h"
 
-namespace host {
+namespace velmora::host {
 
 int runValidate(const std::optional<std::string>& bundlePath) {
     using namespace validate;
@@ -38,4 +38,4 @@ int runValidate(const std::optional<std::string>& bundlePath) {
     return failed == 0 ? 0 : 1;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-namespace host {
+namespace velmora::host {
 
 // Runs every validation check on the bundle's unit, printing PASS or FAIL per check and
 // "N passed, M failed" last; returns 0 only when nothing failed.
 int runValidate(const std::optional<std::string>& bundlePath);
 
-}  // namespace host
+}  // namespace velmora::host

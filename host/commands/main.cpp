@@ -27,7 +27,7 @@ int run(int argc, char** argv) {
     std::optional<std::string> bundlePath;
     app.add_option("--bundle", bundlePath, "the Velmora.component folder (default: found beside velmora)");
 
-    host::ProcessOptions process;
+    velmora::host::ProcessOptions process;
     CLI::App* processCmd = app.add_subcommand("process", "render an audio file (or the demo) through the plug-in");
     processCmd->add_option("files", process.files,
                            "IN OUT: an audio file (mono or stereo) and where to write the result, in the format "
@@ -45,7 +45,7 @@ int run(int argc, char** argv) {
     processCmd->add_option("-j,--jobs", process.jobs, "files rendered at once with --out-dir (default: one per core)");
     processCmd->add_flag("--quiet", process.quiet, "no progress bar or summary");
 
-    host::InfoOptions info;
+    velmora::host::InfoOptions info;
     CLI::App* infoCmd = app.add_subcommand("info", "what a host learns of the unit through its properties");
     infoCmd->add_flag("--json", info.json, "print JSON for scripts");
 
@@ -53,7 +53,7 @@ int run(int argc, char** argv) {
 
     CLI::App* presetCmd = app.add_subcommand("preset", "save or show .aupreset files");
     presetCmd->require_subcommand(1);
-    host::PresetSaveOptions save;
+    velmora::host::PresetSaveOptions save;
     CLI::App* saveCmd = presetCmd->add_subcommand("save", "write the unit's state as an .aupreset file");
     saveCmd->add_option("file", save.file, "the .aupreset file to write")->required();
     saveCmd->add_option("--preset", save.preset, "start from a factory preset, by name or number");
@@ -67,7 +67,7 @@ int run(int argc, char** argv) {
     CLI::App* galleryCmd = app.add_subcommand("gallery", "draw every editor primitive onto one PNG sheet");
     galleryCmd->add_option("output", galleryFile, "the PNG file to write")->required();
 
-    host::SnapshotOptions snapshot;
+    velmora::host::SnapshotOptions snapshot;
     CLI::App* snapshotCmd = app.add_subcommand("snapshot", "render the plug-in's editor panel into a PNG");
     snapshotCmd->add_option("output", snapshot.output, "the PNG file to write")->required();
     snapshotCmd->add_option("--preset", snapshot.preset, "factory preset by name or number");
@@ -77,7 +77,7 @@ int run(int argc, char** argv) {
     snapshotCmd->add_option("--backing", snapshot.backing, "pixels per point of the screen")->capture_default_str();
     snapshotCmd->add_option("--meter", snapshot.meter, "play the tone that brings METER nearest to this dB");
 
-    host::EditorOptions editor;
+    velmora::host::EditorOptions editor;
     CLI::App* editorCmd = app.add_subcommand("editor", "open the plug-in's editor in a window, as a host shows it");
     editorCmd->add_option("--preset", editor.preset, "factory preset by name or number");
     editorCmd->add_option("--set", editor.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
@@ -97,26 +97,26 @@ int run(int argc, char** argv) {
     try {
         if (processCmd->parsed()) {
             process.bundlePath = bundlePath;
-            return host::runProcess(process);
+            return velmora::host::runProcess(process);
         }
         if (infoCmd->parsed()) {
             info.bundlePath = bundlePath;
-            return host::runInfo(info);
+            return velmora::host::runInfo(info);
         }
-        if (validateCmd->parsed()) return host::runValidate(bundlePath);
+        if (validateCmd->parsed()) return velmora::host::runValidate(bundlePath);
         if (saveCmd->parsed()) {
             save.bundlePath = bundlePath;
-            return host::runPresetSave(save);
+            return velmora::host::runPresetSave(save);
         }
-        if (showCmd->parsed()) return host::runPresetShow(bundlePath, showFile);
-        if (galleryCmd->parsed()) return host::runGallery(galleryFile, bundlePath);
+        if (showCmd->parsed()) return velmora::host::runPresetShow(bundlePath, showFile);
+        if (galleryCmd->parsed()) return velmora::host::runGallery(galleryFile, bundlePath);
         if (snapshotCmd->parsed()) {
             snapshot.bundlePath = bundlePath;
-            return host::runSnapshot(snapshot);
+            return velmora::host::runSnapshot(snapshot);
         }
         if (editorCmd->parsed()) {
             editor.bundlePath = bundlePath;
-            return host::runEditor(editor);
+            return velmora::host::runEditor(editor);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora: %s\n", e.what());
@@ -130,8 +130,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before anything is opened or written: no output takes a standard descriptor's place, and
     // no signal ends the program with a temporary file left.
-    host::reserveStandardDescriptors();
-    host::exitCleanlyOnSignals();
-    host::bufferStandardOutput();
-    return host::checkStandardOutput(run(argc, argv));
+    velmora::host::reserveStandardDescriptors();
+    velmora::host::exitCleanlyOnSignals();
+    velmora::host::bufferStandardOutput();
+    return velmora::host::checkStandardOutput(run(argc, argv));
 }

@@ -11,10 +11,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/CFText.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::check;
-using client::HostUnit;
+using velmora::client::check;
+using velmora::client::HostUnit;
 
 namespace fs = std::filesystem;
 
@@ -131,4 +131,4 @@ void restorePresetFile(HostUnit& unit, const PresetFileState& file) {
 
 void restorePresetFile(HostUnit& unit, const std::string& path) { restorePresetFile(unit, loadPresetFile(path)); }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -4,7 +4,7 @@
 
 #include "client/HostUnit.h"
 
-namespace host {
+namespace velmora::host {
 
 // A saved-state dictionary held by this host (one reference, released on destruction).
 class SavedState {
@@ -25,9 +25,9 @@ SavedState readPresetFile(const std::string& path);
 // Writes atomically (temp file + rename); an existing file is replaced only when complete.
 void writePresetFile(const std::string& path, const SavedState& state);
 
-SavedState copyState(const client::HostUnit& unit);
+SavedState copyState(const velmora::client::HostUnit& unit);
 // Throws std::runtime_error when the state is not one of this unit's (nothing changes then).
-void restoreState(client::HostUnit& unit, const SavedState& state);
+void restoreState(velmora::client::HostUnit& unit, const SavedState& state);
 // A preset file read once, for restoring into any number of units (every file of a batch).
 struct PresetFileState {
     std::string path;
@@ -35,8 +35,8 @@ struct PresetFileState {
 };
 PresetFileState loadPresetFile(const std::string& path);
 // Restores what was read from the file; errors name the file.
-void restorePresetFile(client::HostUnit& unit, const PresetFileState& file);
+void restorePresetFile(velmora::client::HostUnit& unit, const PresetFileState& file);
 // Reads and restores a preset file; errors name the file.
-void restorePresetFile(client::HostUnit& unit, const std::string& path);
+void restorePresetFile(velmora::client::HostUnit& unit, const std::string& path);
 
-}  // namespace host
+}  // namespace velmora::host

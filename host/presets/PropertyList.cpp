@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -94,7 +94,7 @@ CFTypeRef parseNode(const pugi::xml_node& node, int depth) {
     if (name == "true") return CFRetain(kCFBooleanTrue);
     if (name == "false") return CFRetain(kCFBooleanFalse);
     if (name == "data") {
-        const std::optional<std::string> bytes = client::base64Decode(node.child_value());
+        const std::optional<std::string> bytes = velmora::client::base64Decode(node.child_value());
         if (!bytes) throw std::runtime_error("<data> is not valid base64");
         return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes->data()),
                             static_cast<CFIndex>(bytes->size()));
@@ -176,7 +176,7 @@ void writeNode(std::ostringstream& out, CFTypeRef object, int indent) {
         const auto data = static_cast<CFDataRef>(object);
         out << "<data>\n";
         const std::string text =
-            client::base64Encode(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+            velmora::client::base64Encode(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
         for (size_t at = 0; at < text.size(); at += 68) {
             writeIndent(out, indent);
             out << text.substr(at, 68) << "\n";
@@ -215,4 +215,4 @@ std::string serializePropertyList(CFPropertyListRef list) {
     return out.str();
 }
 
-}  // namespace host
+}  // namespace velmora::host

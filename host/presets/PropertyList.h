@@ -4,7 +4,7 @@
 
 #include "platform/CoreFoundation.h"
 
-namespace host {
+namespace velmora::host {
 
 // XML property lists (the format macOS hosts store presets in) to and from CoreFoundation
 // objects: dict, array, string, integer, real, true/false and base64 data.
@@ -12,4 +12,4 @@ namespace host {
 CFPropertyListRef parsePropertyList(const std::string& xml);
 std::string serializePropertyList(CFPropertyListRef list);
 
-}  // namespace host
+}  // namespace velmora::host

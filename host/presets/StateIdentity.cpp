@@ -8,10 +8,10 @@
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::cfText;
-using client::fourCharText;
+using velmora::client::cfText;
+using velmora::client::fourCharText;
 
 namespace {
 
@@ -77,4 +77,4 @@ StateIdentity checkStateFits(CFPropertyListRef state, const AudioComponentDescri
     return id;
 }
 
-}  // namespace host
+}  // namespace velmora::host

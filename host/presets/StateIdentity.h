@@ -5,7 +5,7 @@
 #include "platform/AudioUnitTypes.h"
 #include "platform/CoreFoundation.h"
 
-namespace host {
+namespace velmora::host {
 
 // What a saved-state dictionary says about itself: the keys a host stores beside the data.
 struct StateIdentity {
@@ -18,4 +18,4 @@ struct StateIdentity {
 // codes, and parameter data in whole entries. Throws std::runtime_error saying what is wrong.
 StateIdentity checkStateFits(CFPropertyListRef state, const AudioComponentDescription& unit);
 
-}  // namespace host
+}  // namespace velmora::host

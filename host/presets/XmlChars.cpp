@@ -1,6 +1,6 @@
 #include "host/presets/XmlChars.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string xmlStandIn(std::string_view text) {
     return out;
 }
 
-}  // namespace host
+}  // namespace velmora::host

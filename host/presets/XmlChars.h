@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace velmora::host {
 
 // XML 1.0 has no way to write most C0 control characters (all below U+0020 but tab, line feed
 // and carriage return), nor U+FFFE and U+FFFF, not even as character references.
@@ -15,4 +15,4 @@ bool xmlCanHold(std::string_view text);
 // by its Control Pictures sign (U+0001 by U+2401 "␁"), U+FFFE and U+FFFF by U+FFFD.
 std::string xmlStandIn(std::string_view text);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace host {
+namespace velmora::host {
 
 AudioFileSource::AudioFileSource(const std::string& path)
     : path_(path), reader_(path), channels_(reader_.channels()), sampleRate_(reader_.sampleRate()) {
@@ -55,4 +55,4 @@ void AudioFileSource::rewind() {
         position_ = 0;
 }
 
-}  // namespace host
+}  // namespace velmora::host

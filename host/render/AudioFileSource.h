@@ -7,14 +7,14 @@
 #include "client/RealTimePlayer.h"
 #include "host/render/AudioFiles.h"
 
-namespace host {
+namespace velmora::host {
 
 // A sound file for the real-time player, read in blocks from the handle opened at the start and
 // looped by seeking back on it. Its format stays what it was when opened: a file replaced or
 // rewritten since is read through the same handle, and what cannot be read throws. A short
 // file is read whole at the start and looped from memory, so a loop of a few frames costs no
 // file calls per frame.
-class AudioFileSource : public client::PlayerSource {
+class AudioFileSource : public velmora::client::PlayerSource {
   public:
     // Files of up to this many frames are held in memory.
     static constexpr long kHeldFrames = 4096;
@@ -39,4 +39,4 @@ class AudioFileSource : public client::PlayerSource {
     bool warned_ = false;       // the file's shortfall has been said
 };
 
-}  // namespace host
+}  // namespace velmora::host

@@ -11,7 +11,7 @@
 
 #include "host/render/OutputFormat.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace fs = std::filesystem;
 
@@ -161,4 +161,4 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -6,7 +6,7 @@
 
 #include "platform/AtomicFile.h"
 
-namespace host {
+namespace velmora::host {
 
 // A readable audio file (WAV, AIFF, FLAC, ...), read in interleaved float blocks.
 class AudioReader {
@@ -69,4 +69,4 @@ class AtomicAudioWriter {
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -14,7 +14,7 @@
 #include "host/render/OutputFormat.h"
 #include "platform/AtomicFile.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace fs = std::filesystem;
 
@@ -107,4 +107,4 @@ long long expectedFrames(const std::string& input) {
     }
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 // One render: an input file (or the built-in demo) into an output file.
 struct RenderJob {
@@ -29,4 +29,4 @@ std::string landingPath(const std::string& path);
 // The frame count an input's header gives, or 0 when it cannot be read (its render reports why).
 long long expectedFrames(const std::string& input);
 
-}  // namespace host
+}  // namespace velmora::host

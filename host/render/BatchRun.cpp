@@ -23,7 +23,7 @@
 
 #include "host/render/ExitOnSignal.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -201,4 +201,4 @@ BatchOutcome runBatch(const std::vector<RenderJob>& jobs, unsigned threads, cons
     return outcome;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -8,7 +8,7 @@
 #include "host/render/BatchPlan.h"
 #include "host/render/Progress.h"
 
-namespace host {
+namespace velmora::host {
 
 // Renders one job; returns its summary line, or nothing when stopped. Throws on failure.
 using RenderOne = std::function<std::optional<std::string>(const RenderJob&, FileProgress&)>;
@@ -36,4 +36,4 @@ BatchOutcome runBatch(const std::vector<RenderJob>& jobs, unsigned threads, cons
 // The processors this process may run on.
 unsigned availableCores();
 
-}  // namespace host
+}  // namespace velmora::host

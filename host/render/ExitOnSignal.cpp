@@ -7,7 +7,7 @@
 
 #include "platform/PendingFiles.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -76,4 +76,4 @@ void exitCleanlyOnSignals() {
     }
 }
 
-}  // namespace host
+}  // namespace velmora::host

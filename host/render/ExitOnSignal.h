@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 // The signals that ask a program to end, as opposed to those of a fault: SIGHUP (its terminal
 // closed), SIGINT, SIGQUIT, SIGTERM, the timers', the user signals and the real-time ones.
@@ -22,4 +22,4 @@ std::vector<int> handledStopSignals();
 // For the command-line program only: a plug-in never takes over its host's signals.
 void exitCleanlyOnSignals();
 
-}  // namespace host
+}  // namespace velmora::host

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::optional<long long> framesInHeader(const std::string& path, int format, int
     return std::nullopt;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace host {
+namespace velmora::host {
 
 // The number of frames a WAV or AIFF file's own header promises, read from its chunks: a
 // reader that stops where the file ends cannot tell a file cut short from a short file.
@@ -12,4 +12,4 @@ namespace host {
 // `format` is the libsndfile format word of the opened file.
 std::optional<long long> framesInHeader(const std::string& path, int format, int channels);
 
-}  // namespace host
+}  // namespace velmora::host

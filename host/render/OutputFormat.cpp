@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::string cannotHold(int format, int channels, int sampleRate) {
     return {};
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace host {
+namespace velmora::host {
 
 // The formats an output can be written in: WAV (.wav), AIFF (.aif, .aiff), FLAC (.flac), Ogg
 // Vorbis (.ogg), Opus (.opus) and MP3 (.mp3), as libsndfile writes them.
@@ -30,4 +30,4 @@ int outputFormat(const OutputChoice& choice, int inputFormat);
 // Empty when a file of `format` can hold this many channels at this rate, else the reason.
 std::string cannotHold(int format, int channels, int sampleRate);
 
-}  // namespace host
+}  // namespace velmora::host

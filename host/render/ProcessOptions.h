@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 // What `velmora process` was asked to do: the files, the unit's settings and the output format.
 struct ProcessOptions {
@@ -24,4 +24,4 @@ struct ProcessOptions {
     bool quiet = false;
 };
 
-}  // namespace host
+}  // namespace velmora::host

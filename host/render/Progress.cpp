@@ -6,7 +6,7 @@
 
 #include "host/terminal/StandardOutput.h"
 
-namespace host {
+namespace velmora::host {
 
 FileProgress::FileProgress(ProgressTally& tally, long long expectedFrames) : tally_(tally), counted_(expectedFrames) {
     tally_.framesTotal.fetch_add(counted_, std::memory_order_relaxed);
@@ -86,4 +86,4 @@ void ProgressLine::clear() {
     onScreen_ = false;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace host {
+namespace velmora::host {
 
 // The frames a run has to render and has rendered, shared by its worker threads.
 struct ProgressTally {
@@ -58,4 +58,4 @@ class ProgressLine {
 // "0:42", "12:05" or "1:02:09".
 std::string clockText(long long seconds);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -13,14 +13,14 @@
 #include "host/unit/UnitChoices.h"
 #include "product/Parameters.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::check;
-using client::DemoSignal;
-using client::HostUnit;
-using client::makeDemoSignal;
-using client::UnitBuffers;
+using velmora::client::Bundle;
+using velmora::client::check;
+using velmora::client::DemoSignal;
+using velmora::client::HostUnit;
+using velmora::client::makeDemoSignal;
+using velmora::client::UnitBuffers;
 
 namespace {
 
@@ -156,4 +156,4 @@ std::optional<std::string> renderFile(const Bundle& bundle, const RenderJob& job
     return job.output + summary;
 }
 
-}  // namespace host
+}  // namespace velmora::host

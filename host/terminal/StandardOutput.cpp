@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <iostream>
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -60,4 +60,4 @@ int checkStandardOutput(int status) {
     return status != 0 ? status : 1;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace host {
+namespace velmora::host {
 
 // Standard output is part of a command's result: a write to it that fails (a full disk, a reader
 // gone from the pipe) makes the command fail, with the reason on stderr.
@@ -21,4 +21,4 @@ void flushStandardOutput();
 // was 0) after saying on stderr why the output is incomplete.
 int checkStandardOutput(int status);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace host {
+namespace velmora::host {
 
 std::string terminalText(std::string_view text) {
     std::string out;
@@ -33,4 +33,4 @@ std::string terminalText(std::string_view text) {
     return out;
 }
 
-}  // namespace host
+}  // namespace velmora::host

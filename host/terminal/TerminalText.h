@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace velmora::host {
 
 // Text from a file (a preset's name) as it may be printed to a terminal: control characters
 // would move the cursor, clear lines or change colours, so each is shown as an escape instead
@@ -11,4 +11,4 @@ namespace host {
 // what is shown tells the name apart from one that holds those escapes as text.
 std::string terminalText(std::string_view utf8);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace host {
+namespace velmora::host {
 
 namespace fs = std::filesystem;
 
@@ -39,8 +39,8 @@ fs::path locate(const std::optional<std::string>& explicitPath) {
 
 }  // namespace
 
-client::Bundle openBundle(const std::optional<std::string>& named) {
-    return client::Bundle::open(locate(named).string());
+velmora::client::Bundle openBundle(const std::optional<std::string>& named) {
+    return velmora::client::Bundle::open(locate(named).string());
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -8,7 +8,7 @@
 
 #include "host/unit/ValueText.h"
 
-namespace host {
+namespace velmora::host {
 
 namespace {
 
@@ -38,7 +38,7 @@ std::optional<double> parseNumber(const std::string& text) {
 
 }  // namespace
 
-std::optional<SInt32> findPreset(const client::HostUnit& unit, const std::string& nameOrNumber) {
+std::optional<SInt32> findPreset(const velmora::client::HostUnit& unit, const std::string& nameOrNumber) {
     const std::vector<std::string> names = unit.presetNames();
     for (size_t i = 0; i < names.size(); ++i)
         if (lower(names[i]) == lower(trim(nameOrNumber))) return static_cast<SInt32>(i);
@@ -50,7 +50,7 @@ std::optional<SInt32> findPreset(const client::HostUnit& unit, const std::string
     return std::nullopt;
 }
 
-void applyChoices(client::HostUnit& unit, const std::optional<std::string>& preset,
+void applyChoices(velmora::client::HostUnit& unit, const std::optional<std::string>& preset,
                   const std::vector<std::string>& settings) {
     if (preset) {
         const auto number = findPreset(unit, *preset);
@@ -60,12 +60,12 @@ void applyChoices(client::HostUnit& unit, const std::optional<std::string>& pres
     for (const std::string& s : settings) applySetting(unit, s);
 }
 
-void applySetting(client::HostUnit& unit, const std::string& assignment) {
+void applySetting(velmora::client::HostUnit& unit, const std::string& assignment) {
     const size_t eq = assignment.find('=');
     if (eq == std::string::npos) throw std::runtime_error("expected NAME=VALUE, got \"" + assignment + "\"");
     const std::string name = lower(trim(assignment.substr(0, eq)));
     const std::string valueText = trim(assignment.substr(eq + 1));
-    for (const client::ParameterDescription& p : unit.parameters()) {
+    for (const velmora::client::ParameterDescription& p : unit.parameters()) {
         if (lower(p.name) != name) continue;
         if (p.info.flags & kAudioUnitParameterFlag_MeterReadOnly)
             throw std::runtime_error(p.name + " is a read-only meter");
@@ -88,4 +88,4 @@ void applySetting(client::HostUnit& unit, const std::string& assignment) {
     throw std::runtime_error("no parameter named \"" + assignment.substr(0, eq) + "\"");
 }
 
-}  // namespace host
+}  // namespace velmora::host

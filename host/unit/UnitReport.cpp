@@ -3,13 +3,13 @@
 #include "client/Properties.h"
 #include "platform/CoreFoundation.h"
 
-namespace host {
+namespace velmora::host {
 
-using client::Bundle;
-using client::cfText;
-using client::check;
-using client::getProperty;
-using client::HostUnit;
+using velmora::client::Bundle;
+using velmora::client::cfText;
+using velmora::client::check;
+using velmora::client::getProperty;
+using velmora::client::HostUnit;
 
 std::vector<PresetEntry> factoryPresets(AudioUnit unit) {
     CFArrayRef array = nullptr;
@@ -65,4 +65,4 @@ UnitReport describeUnit(const Bundle& bundle) {
     return r;
 }
 
-}  // namespace host
+}  // namespace velmora::host

@@ -6,7 +6,7 @@
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
 
-namespace host {
+namespace velmora::host {
 
 struct PresetEntry {
     SInt32 number = 0;
@@ -18,7 +18,7 @@ struct UnitReport {
     std::string name;  // from the bundle's component registration
     std::string bundlePath;
     AudioComponentDescription description{};
-    std::vector<client::ParameterDescription> parameters;
+    std::vector<velmora::client::ParameterDescription> parameters;
     std::vector<PresetEntry> presets;
     std::vector<AUChannelInfo> channelConfigurations;
     AudioStreamBasicDescription inputFormat{};
@@ -31,11 +31,11 @@ struct UnitReport {
 
 // Opens one instance of the bundle's unit and reads the report; throws std::runtime_error
 // naming the property that failed.
-UnitReport describeUnit(const client::Bundle& bundle);
+UnitReport describeUnit(const velmora::client::Bundle& bundle);
 
 // Factory presets by number and name, as the FactoryPresets property lists them.
 std::vector<PresetEntry> factoryPresets(AudioUnit unit);
 // The present preset; throws when the property cannot be read.
 PresetEntry presentPreset(AudioUnit unit);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-namespace host {
+namespace velmora::host {
 
-using client::cfText;
-using client::ParameterDescription;
+using velmora::client::cfText;
+using velmora::client::ParameterDescription;
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string valueText(const ParameterDescription& p, float value) {
     return suffix.empty() ? shortNumber(value) : shortNumber(value) + " " + suffix;
 }
 
-}  // namespace host
+}  // namespace velmora::host

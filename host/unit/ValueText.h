@@ -4,7 +4,7 @@
 
 #include "client/HostUnit.h"
 
-namespace host {
+namespace velmora::host {
 
 // The shortest decimal text that reads back as the same float ("4.95", not "4.9499998").
 std::string shortNumber(float value);
@@ -14,10 +14,10 @@ std::string shortNumber(double value);
 std::string unitKindName(AudioUnitParameterUnit unit);
 
 // A parameter's own unit label: its custom name when it has one, else the unit's name.
-std::string unitLabel(const client::ParameterDescription& p);
+std::string unitLabel(const velmora::client::ParameterDescription& p);
 
 // A value as a user reads it: the value name of an indexed parameter, else the number with
 // its unit ("-3.7 dB").
-std::string valueText(const client::ParameterDescription& p, float value);
+std::string valueText(const velmora::client::ParameterDescription& p, float value);
 
-}  // namespace host
+}  // namespace velmora::host

@@ -7,7 +7,7 @@
 #include "host/validate/Support.h"
 #include "platform/CoreFoundation.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -311,4 +311,4 @@ std::vector<Check> badCallChecks() {
     return out;
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

@@ -5,7 +5,7 @@
 #include "host/validate/Support.h"
 #include "host/unit/ValueText.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::vector<Check> formatChecks() {
     return out;
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

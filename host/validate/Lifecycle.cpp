@@ -2,7 +2,7 @@
 #include "client/Properties.h"
 #include "host/validate/Support.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::vector<Check> lifecycleChecks() {
     };
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

@@ -6,7 +6,7 @@
 #include "host/validate/Support.h"
 #include "host/unit/ValueText.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::vector<Check> parameterChecks() {
     };
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

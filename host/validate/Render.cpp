@@ -5,7 +5,7 @@
 #include "host/validate/Support.h"
 #include "host/unit/ValueText.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::vector<Check> renderChecks() {
     return out;
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

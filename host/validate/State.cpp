@@ -6,7 +6,7 @@
 #include "host/unit/ValueText.h"
 #include "platform/CoreFoundation.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::vector<Check> stateChecks() {
     };
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

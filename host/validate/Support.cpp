@@ -7,7 +7,7 @@
 
 #include "client/Properties.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 namespace {
 
@@ -140,4 +140,4 @@ OSStatus ToneRig::renderOnce(UInt32 frames) {
     return AudioUnitRender(unit(), &flags, &time_, 0, frames, list.get());
 }
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

@@ -9,23 +9,23 @@
 #include "client/Properties.h"
 #include "host/unit/UnitReport.h"
 
-namespace host::validate {
+namespace velmora::host::validate {
 
 // The checks speak the client library's vocabulary throughout.
-using client::Bundle;
-using client::check;
-using client::floatFormat;
-using client::fourCharText;
-using client::getProperty;
-using client::HostUnit;
-using client::ParameterDescription;
-using client::resultText;
-using client::setProperty;
+using velmora::client::Bundle;
+using velmora::client::check;
+using velmora::client::floatFormat;
+using velmora::client::fourCharText;
+using velmora::client::getProperty;
+using velmora::client::HostUnit;
+using velmora::client::ParameterDescription;
+using velmora::client::resultText;
+using velmora::client::setProperty;
 
 // One row of the validation table: a name and the check, which throws to fail.
 struct Check {
     std::string name;
-    std::function<void(const client::Bundle&)> run;
+    std::function<void(const velmora::client::Bundle&)> run;
 };
 
 std::vector<Check> lifecycleChecks();
@@ -39,9 +39,9 @@ void expect(bool ok, const std::string& what);
 void expectCode(OSStatus got, OSStatus want, const std::string& call);
 
 // Parameters a host may write (neither meters nor read-only).
-std::vector<client::ParameterDescription> writableParameters(const client::HostUnit& unit);
+std::vector<velmora::client::ParameterDescription> writableParameters(const velmora::client::HostUnit& unit);
 // Parameter values by ID, as GetParameter reports them.
-std::vector<float> parameterValues(const client::HostUnit& unit);
+std::vector<float> parameterValues(const velmora::client::HostUnit& unit);
 // One past the highest listed parameter ID: an ID the unit does not have.
 AudioUnitParameterID unusedParameterID(AudioUnit unit);
 
@@ -54,7 +54,7 @@ struct UnitSnapshot {
     PresetEntry present;
     bool operator==(const UnitSnapshot& other) const;
 };
-UnitSnapshot snapshot(const client::HostUnit& unit);
+UnitSnapshot snapshot(const velmora::client::HostUnit& unit);
 
 // Planar audio: one vector per channel.
 using Planar = std::vector<std::vector<float>>;
@@ -62,8 +62,8 @@ using Planar = std::vector<std::vector<float>>;
 // A unit prepared for one rate and channel count, fed a steady tone through its input callback.
 class ToneRig {
   public:
-    ToneRig(const client::Bundle& bundle, double sampleRate, UInt32 channels);
-    client::HostUnit& host() { return unit_; }
+    ToneRig(const velmora::client::Bundle& bundle, double sampleRate, UInt32 channels);
+    velmora::client::HostUnit& host() { return unit_; }
     AudioUnit unit() const { return unit_.unit(); }
     void initialize() { unit_.initialize(); }
 
@@ -76,7 +76,7 @@ class ToneRig {
   private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
-    client::HostUnit unit_;
+    velmora::client::HostUnit unit_;
     double sampleRate_;
     UInt32 channels_;
     size_t position_ = 0;
@@ -84,4 +84,4 @@ class ToneRig {
     AudioTimeStamp time_{};
 };
 
-}  // namespace host::validate
+}  // namespace velmora::host::validate

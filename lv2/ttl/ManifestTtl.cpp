@@ -2,7 +2,7 @@
 #include "lv2/ttl/TtlFiles.h"
 #include "lv2/ttl/Turtle.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 using namespace turtle;
 
@@ -19,4 +19,4 @@ void writeManifest(std::ostream& out, const UnitTables& tables, bool withUi) {
             << " , " << iri(kMonoUri) << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

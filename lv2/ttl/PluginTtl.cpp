@@ -6,7 +6,7 @@
 #include "lv2/ttl/TtlFiles.h"
 #include "lv2/ttl/Turtle.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 using namespace turtle;
 
@@ -37,20 +37,20 @@ struct Designation {
 };
 constexpr Designation kDesignations[] = {{"POWER", "lv2:enabled"}};
 
-const char* designationOf(const client::ParameterDescription& p) {
+const char* designationOf(const velmora::client::ParameterDescription& p) {
     for (const Designation& d : kDesignations)
         if (p.name == d.parameter) return d.role;
     return nullptr;
 }
 
 // An indexed parameter that is only "Off" or "On" is a switch, not a choice of two.
-bool isSwitch(const client::ParameterDescription& p) {
+bool isSwitch(const velmora::client::ParameterDescription& p) {
     return p.info.unit == kAudioUnitParameterUnit_Boolean ||
            (p.info.unit == kAudioUnitParameterUnit_Indexed && p.info.minValue == 0.0f && p.info.maxValue == 1.0f &&
             p.valueNames == std::vector<std::string>{"Off", "On"});
 }
 
-void writeControl(std::ostream& out, const Port& port, size_t index, const client::ParameterDescription& p) {
+void writeControl(std::ostream& out, const Port& port, size_t index, const velmora::client::ParameterDescription& p) {
     const AudioUnitParameterInfo& info = p.info;
     out << "        a " << (port.kind == Port::Kind::ControlOut ? "lv2:OutputPort" : "lv2:InputPort")
         << " , lv2:ControlPort ;\n        lv2:index " << index << " ;\n";
@@ -149,4 +149,4 @@ void writePlugins(std::ostream& out, const UnitTables& tables, bool withUi) {
     if (withUi) writeUi(out, tables);
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -4,7 +4,7 @@
 #include "lv2/ttl/TtlFiles.h"
 #include "lv2/ttl/Turtle.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 using namespace turtle;
 
@@ -12,14 +12,14 @@ namespace {
 
 // What the plug-in's state interface would save for the preset, so a host restoring the
 // preset through it brings the preset's name along with the values.
-void writeState(std::ostream& out, const wrapper::SavedState& state) {
+void writeState(std::ostream& out, const velmora::wrapper::SavedState& state) {
     if (!state.parameters && !state.name) return;
     out << " ;\n    state:state [";
     const char* separator = "\n        ";
     if (state.parameters) {
         out << separator << iri(kStateParameters) << " "
-            << quote(client::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
-                                          state.parameters->size()))
+            << quote(velmora::client::base64Encode(reinterpret_cast<const unsigned char*>(state.parameters->data()),
+                                                   state.parameters->size()))
             << "^^xsd:base64Binary";
         separator = " ;\n        ";
     }
@@ -46,4 +46,4 @@ void writePresets(std::ostream& out, const UnitTables& tables) {
     }
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -5,7 +5,7 @@
 
 #include "lv2/PortPlan.h"
 
-namespace velmora_lv2::turtle {
+namespace velmora::lv2::turtle {
 
 std::string quote(const std::string& text) {
     std::string s = "\"";
@@ -32,4 +32,4 @@ std::string iri(const std::string& uri) { return "<" + uri + ">"; }
 
 std::string slug(const std::string& name) { return symbolFor(name); }
 
-}  // namespace velmora_lv2::turtle
+}  // namespace velmora::lv2::turtle

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmora_lv2::turtle {
+namespace velmora::lv2::turtle {
 
 // A quoted string literal.
 std::string quote(const std::string& text);
@@ -28,4 +28,4 @@ inline constexpr const char* kPrefixes =
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
-}  // namespace velmora_lv2::turtle
+}  // namespace velmora::lv2::turtle

@@ -1,8 +1,8 @@
 #include "lv2/ttl/UnitTables.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
-UnitTables readTables(client::HostUnit& unit, const std::string& componentName) {
+UnitTables readTables(velmora::client::HostUnit& unit, const std::string& componentName) {
     UnitTables t;
     // Audio Unit names read "Maker: Product".
     const size_t colon = componentName.find(": ");
@@ -13,11 +13,11 @@ UnitTables readTables(client::HostUnit& unit, const std::string& componentName) 
     for (size_t i = 0; i < names.size(); ++i) {
         unit.choosePreset(static_cast<SInt32>(i));
         FactoryPreset p{names[i], {}, {}};
-        for (const client::ParameterDescription& d : t.parameters) p.values.push_back(unit.parameter(d.id));
-        if (auto state = wrapper::readSavedState(unit.unit())) p.state = std::move(*state);
+        for (const velmora::client::ParameterDescription& d : t.parameters) p.values.push_back(unit.parameter(d.id));
+        if (auto state = velmora::wrapper::readSavedState(unit.unit())) p.state = std::move(*state);
         t.presets.push_back(std::move(p));
     }
     return t;
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -6,12 +6,12 @@
 #include "client/HostUnit.h"
 #include "wrapper/SavedState.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 struct FactoryPreset {
     std::string name;
-    std::vector<float> values;  // per parameter, in the order of `parameters`
-    wrapper::SavedState state;  // the unit's state right after choosing it
+    std::vector<float> values;           // per parameter, in the order of `parameters`
+    velmora::wrapper::SavedState state;  // the unit's state right after choosing it
 };
 
 // LV2 keeps the major version in the plug-in's URI, so the plug-in's minor and micro versions
@@ -26,12 +26,12 @@ struct Lv2Version {
 struct UnitTables {
     std::string name;   // "Velmora" of "Zambro: Velmora"
     std::string maker;  // "Zambro"
-    std::vector<client::ParameterDescription> parameters;
+    std::vector<velmora::client::ParameterDescription> parameters;
     std::vector<FactoryPreset> presets;
     Lv2Version version;  // of the build, not of the unit
 };
 
 // Chooses every factory preset on `unit` in turn to read its values.
-UnitTables readTables(client::HostUnit& unit, const std::string& componentName);
+UnitTables readTables(velmora::client::HostUnit& unit, const std::string& componentName);
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

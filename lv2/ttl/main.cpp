@@ -37,15 +37,15 @@ int main(int argc, char** argv) {
     }
     const bool withUi = argc > 3 && std::strcmp(argv[3], "--ui") == 0;
     try {
-        const client::Bundle bundle = client::Bundle::open(std::string(argv[1]));
-        client::HostUnit unit(bundle);
-        velmora_lv2::UnitTables tables = velmora_lv2::readTables(unit, bundle.name());
+        const velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(argv[1]));
+        velmora::client::HostUnit unit(bundle);
+        velmora::lv2::UnitTables tables = velmora::lv2::readTables(unit, bundle.name());
         tables.version = {velmora::version::kMinor, velmora::version::kPatch};
         const fs::path dir = argv[2];
         fs::create_directories(dir);
-        writeFile(dir / "manifest.ttl", [&](std::ostream& o) { velmora_lv2::writeManifest(o, tables, withUi); });
-        writeFile(dir / "velmora.ttl", [&](std::ostream& o) { velmora_lv2::writePlugins(o, tables, withUi); });
-        writeFile(dir / "presets.ttl", [&](std::ostream& o) { velmora_lv2::writePresets(o, tables); });
+        writeFile(dir / "manifest.ttl", [&](std::ostream& o) { velmora::lv2::writeManifest(o, tables, withUi); });
+        writeFile(dir / "velmora.ttl", [&](std::ostream& o) { velmora::lv2::writePlugins(o, tables, withUi); });
+        writeFile(dir / "presets.ttl", [&](std::ostream& o) { velmora::lv2::writePresets(o, tables); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora_lv2_ttl: %s\n", e.what());
         return 1;

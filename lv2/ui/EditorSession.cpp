@@ -10,7 +10,7 @@
 #include "wrapper/PinLibrary.h"
 #include "lv2/UnitAccess.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features) {
     UiHost h{write, controller};
@@ -32,12 +32,12 @@ UiHost readUiFeatures(LV2UI_Write_Function write, LV2UI_Controller controller, c
 }
 
 EditorSession::EditorSession(const std::string& componentPath, unsigned channels, const UiHost& host)
-    : host_(host), bundle_(client::Bundle::open(componentPath)) {
-    wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
+    : host_(host), bundle_(velmora::client::Bundle::open(componentPath)) {
+    velmora::wrapper::pinLibraryOf(reinterpret_cast<const void*>(bundle_.factory()));
     // The ports are planned from a unit's parameter list, exactly as the plug-in plans them.
-    plan_ = planPorts(client::HostUnit(bundle_).parameters(), channels);
+    plan_ = planPorts(velmora::client::HostUnit(bundle_).parameters(), channels);
     unit_ = std::make_unique<UnitProxy>(bundle_);
-    entry_ = std::make_unique<client::ViewEntry>(unit_->handle());
+    entry_ = std::make_unique<velmora::client::ViewEntry>(unit_->handle());
     if (host.instance && host.dataAccess && host.dataAccess->data_access) {
         const auto* access = static_cast<const UnitAccess*>(host.dataAccess->data_access(kUnitAccessUri));
         if (AudioUnit plugin = access && access->unit ? access->unit(host.instance) : nullptr)
@@ -58,7 +58,7 @@ EditorSession::EditorSession(const std::string& componentPath, unsigned channels
         }
     }
 
-    if (host.parent) container_ = std::make_unique<wrapper::Container>(host.parent);
+    if (host.parent) container_ = std::make_unique<velmora::wrapper::Container>(host.parent);
     view_ = entry_->create(unit_->handle(), container_ ? container_->window() : 0);
     if (!view_) {
         AUListenerDispose(listener_);
@@ -133,4 +133,4 @@ int EditorSession::hostResized(int width, int height) {
     return 0;
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -15,7 +15,7 @@
 #include "lv2/ui/UnitProxy.h"
 #include "platform/ParameterListeners.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // What the UI takes from its host; only the write function is certain.
 struct UiHost {
@@ -54,15 +54,15 @@ class EditorSession {
     int portOf(AudioUnitParameterID id) const;
 
     UiHost host_;
-    client::Bundle bundle_;
+    velmora::client::Bundle bundle_;
     PortPlan plan_;
     std::unique_ptr<UnitProxy> unit_;
-    std::unique_ptr<client::ViewEntry> entry_;
-    std::unique_ptr<wrapper::Container> container_;  // only when the host gives a parent window
+    std::unique_ptr<velmora::client::ViewEntry> entry_;
+    std::unique_ptr<velmora::wrapper::Container> container_;  // only when the host gives a parent window
     ZamEditorView* view_ = nullptr;
     AUEventListenerRef listener_ = nullptr;
     std::unique_ptr<PresetNameLink> presetName_;  // only with the plug-in's unit at hand
     bool closed_ = false;
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

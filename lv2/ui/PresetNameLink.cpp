@@ -4,7 +4,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -15,7 +15,7 @@ std::string presentName(AudioUnit unit) {
             noErr ||
         !preset.presetName)
         return {};
-    std::string name = client::cfText(preset.presetName);
+    std::string name = velmora::client::cfText(preset.presetName);
     CFRelease(preset.presetName);
     return name;
 }
@@ -49,4 +49,4 @@ void PresetNameLink::sync() {
     editorName_ = presentName(editor_);
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // Keeps the present preset's name the same on the plug-in's unit and the editor's, which no
 // port can carry: a preset the host applies shows in the editor's header, and one chosen in
@@ -23,4 +23,4 @@ class PresetNameLink {
     std::string pluginName_, editorName_;  // as last seen on each side
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

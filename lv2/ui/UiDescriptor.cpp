@@ -8,7 +8,7 @@
 #include "lv2/Identity.h"
 #include "lv2/ui/EditorSession.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -16,7 +16,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
     try {
-        const auto component = wrapper::findComponent(bundlePath ? bundlePath : "");
+        const auto component = velmora::wrapper::findComponent(bundlePath ? bundlePath : "");
         if (!component || !write || !widget) return nullptr;
         const unsigned channels = pluginUri && !std::strcmp(pluginUri, kMonoUri) ? 1 : 2;
         auto* session = new EditorSession(*component, channels, readUiFeatures(write, controller, features));
@@ -53,8 +53,8 @@ const LV2UI_Descriptor kDescriptor = {kUiUri, &instantiate, &cleanup, &portEvent
 
 }  // namespace
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2
 
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
-    return index == 0 ? &velmora_lv2::kDescriptor : nullptr;
+    return index == 0 ? &velmora::lv2::kDescriptor : nullptr;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 namespace {
 
@@ -15,7 +15,7 @@ OSStatus noClose(void*) { return noErr; }
 
 }  // namespace
 
-UnitProxy::UnitProxy(const client::Bundle& bundle) {
+UnitProxy::UnitProxy(const velmora::client::Bundle& bundle) {
     record_.iface = {&noOpen, &noClose, &UnitProxy::lookup, nullptr};
     record_.owner = this;
     AudioComponentPlugInInterface* inner = bundle.factory()(&bundle.description());
@@ -120,4 +120,4 @@ AudioComponentMethod UnitProxy::lookup(SInt16 selector) {
     }
 }
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

@@ -5,7 +5,7 @@
 #include "client/Bundle.h"
 #include "platform/AudioUnitHost.h"
 
-namespace velmora_lv2 {
+namespace velmora::lv2 {
 
 // The handle the UI's own unit is known by. The unit is opened with this handle as its
 // instance, so its announcements reach listeners of the handle; every selector the editor and
@@ -13,7 +13,7 @@ namespace velmora_lv2 {
 // plug-in's ports sent, since the UI's unit never renders.
 class UnitProxy {
   public:
-    explicit UnitProxy(const client::Bundle& bundle);  // throws std::runtime_error
+    explicit UnitProxy(const velmora::client::Bundle& bundle);  // throws std::runtime_error
     ~UnitProxy();
     UnitProxy(const UnitProxy&) = delete;
     UnitProxy& operator=(const UnitProxy&) = delete;
@@ -44,4 +44,4 @@ class UnitProxy {
     std::atomic<UInt32> renders_{0};
 };
 
-}  // namespace velmora_lv2
+}  // namespace velmora::lv2

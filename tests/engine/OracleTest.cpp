@@ -71,7 +71,7 @@ const Signal kSignals[] = {
 
 // The engine's snapshot of a preset's values, as the plug-in makes it.
 Params presetParams(unsigned preset) {
-    const AudioComponentDescription desc = testing_support::productDescription();
+    const AudioComponentDescription desc = test_support::productDescription();
     Velmora unit(nullptr, desc);
     const auto presets = presetTable();
     for (size_t i = 0; i < presets[preset].values.size(); ++i) unit.values[i].store(presets[preset].values[i]);

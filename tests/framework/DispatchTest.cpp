@@ -11,7 +11,7 @@
 #include "tests/framework/TestUnits.h"
 #include "tests/support/BundleHost.h"
 
-using testing_support::HostedUnit;
+using test_support::HostedUnit;
 
 namespace {
 
@@ -214,8 +214,8 @@ TEST(Dispatch, AUnitWithoutPresetsStartsUntitled) {
 }
 
 TEST(Dispatch, OpenFailureAndUnopenedRecordsAnswerWithoutCrashing) {
-    const AudioComponentDescription desc = testing_support::productDescription();
-    auto factory = testing_support::Bundle::shared().factory();
+    const AudioComponentDescription desc = test_support::productDescription();
+    auto factory = test_support::Bundle::shared().factory();
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory(nullptr), nullptr);
     AudioComponentPlugInInterface* r = factory(&desc);

@@ -6,7 +6,7 @@
 #include "tests/framework/TestUnits.h"
 #include "tests/support/BundleHost.h"
 
-using testing_support::HostedUnit;
+using test_support::HostedUnit;
 
 namespace {
 

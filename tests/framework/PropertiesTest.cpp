@@ -10,7 +10,7 @@
 #include "tests/support/BundleHost.h"
 #include "platform/CFText.h"
 
-using testing_support::HostedUnit;
+using test_support::HostedUnit;
 
 namespace {
 

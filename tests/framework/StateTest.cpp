@@ -12,7 +12,7 @@
 #include "tests/support/BundleHost.h"
 #include "platform/CFText.h"
 
-using testing_support::HostedUnit;
+using test_support::HostedUnit;
 
 namespace {
 
@@ -96,7 +96,7 @@ void heardPreset(void* user, AudioUnit, AudioUnitPropertyID, AudioUnitScope, Aud
 TEST(State, FreshStateHoldsCodesBlobAndName) {
     HostedUnit unit;
     CFMutableDictionaryRef d = copyState(unit);
-    const AudioComponentDescription desc = testing_support::productDescription();
+    const AudioComponentDescription desc = test_support::productDescription();
     EXPECT_EQ(CFDictionaryGetCount(d), 6);
     EXPECT_EQ(number(d, "version"), 0);
     EXPECT_EQ(static_cast<OSType>(number(d, "type")), desc.componentType);

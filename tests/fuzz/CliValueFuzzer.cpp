@@ -16,13 +16,14 @@ using namespace fuzz;
 
 namespace {
 
-const client::Bundle& bundle() {
-    static const client::Bundle opened = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+const velmora::client::Bundle& bundle() {
+    static const velmora::client::Bundle opened = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
     return opened;
 }
 
-void requireValuesInRange(const client::HostUnit& unit, const std::vector<client::ParameterDescription>& parameters) {
-    for (const client::ParameterDescription& p : parameters) {
+void requireValuesInRange(const velmora::client::HostUnit& unit,
+                          const std::vector<velmora::client::ParameterDescription>& parameters) {
+    for (const velmora::client::ParameterDescription& p : parameters) {
         const float v = unit.parameter(p.id);
         require(std::isfinite(v) && v >= p.info.minValue && v <= p.info.maxValue,
                 "every parameter stays a number within its range");
@@ -34,8 +35,8 @@ void requireValuesInRange(const client::HostUnit& unit, const std::vector<client
 // Input: settings separated by newlines, each tried on its own and then once more, which must
 // end the same way.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    client::HostUnit unit(bundle());
-    const std::vector<client::ParameterDescription> parameters = unit.parameters();
+    velmora::client::HostUnit unit(bundle());
+    const std::vector<velmora::client::ParameterDescription> parameters = unit.parameters();
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
     for (int n = 0; n < 16 && start <= text.size(); ++n) {
@@ -44,16 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
         std::string firstError, secondError;
         try {
-            host::applySetting(unit, setting);
+            velmora::host::applySetting(unit, setting);
         } catch (const std::runtime_error& e) {
             firstError = e.what();
             require(!firstError.empty(), "a refusal says why");
         }
         requireValuesInRange(unit, parameters);
         std::vector<float> after;
-        for (const client::ParameterDescription& p : parameters) after.push_back(unit.parameter(p.id));
+        for (const velmora::client::ParameterDescription& p : parameters) after.push_back(unit.parameter(p.id));
         try {
-            host::applySetting(unit, setting);
+            velmora::host::applySetting(unit, setting);
         } catch (const std::runtime_error& e) {
             secondError = e.what();
         }

@@ -57,7 +57,7 @@ LV2_State_Status storeValue(LV2_State_Handle handle, uint32_t key, const void* v
 
 struct Module {
     const LV2_Descriptor* stereo = nullptr;
-    velmora_lv2::UridMap urids;
+    velmora::lv2::UridMap urids;
     LV2_Feature mapFeature{LV2_URID__map, nullptr};
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
 
@@ -69,7 +69,7 @@ struct Module {
         auto entry = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2_descriptor"));
         require(entry != nullptr, "the LV2 module has its entry");
         for (uint32_t i = 0; const LV2_Descriptor* d = entry(i); ++i)
-            if (std::strcmp(d->URI, velmora_lv2::kStereoUri) == 0) stereo = d;
+            if (std::strcmp(d->URI, velmora::lv2::kStereoUri) == 0) stereo = d;
         require(stereo != nullptr, "the stereo plug-in is listed");
     }
 };
@@ -132,10 +132,10 @@ class Plugin {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     const uint8_t flags = in.byte();
-    velmora_lv2::UridMap& urids = module().urids;
+    velmora::lv2::UridMap& urids = module().urids;
     const LV2_URID chunk = urids.id(LV2_ATOM__Chunk), string = urids.id(LV2_ATOM__String);
-    const LV2_URID parametersKey = urids.id(velmora_lv2::kStateParameters);
-    const LV2_URID nameKey = urids.id(velmora_lv2::kStateName);
+    const LV2_URID parametersKey = urids.id(velmora::lv2::kStateParameters);
+    const LV2_URID nameKey = urids.id(velmora::lv2::kStateName);
 
     Store store;
     size_t got = 0;

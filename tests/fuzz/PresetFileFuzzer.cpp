@@ -18,7 +18,7 @@ namespace {
 // Malformed text is refused with std::runtime_error; any other escape is a finding.
 CFPropertyListRef parse(const std::string& text) {
     try {
-        return host::parsePropertyList(text);
+        return velmora::host::parsePropertyList(text);
     } catch (const std::runtime_error&) {
         return nullptr;
     }
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!list) return 0;
 
     // What the host writes it must read back as the same list.
-    const CFPropertyListRef again = parse(host::serializePropertyList(list));
+    const CFPropertyListRef again = parse(velmora::host::serializePropertyList(list));
     require(again != nullptr, "a written property list parses");
     require(samePropertyList(list, again), "a written property list reads back the same");
     CFRelease(again);

@@ -23,7 +23,7 @@ OSStatus SignalSource::pull(void* refCon, AudioUnitRenderActionFlags*, const Aud
 
 ProductUnit::ProductUnit() {
     const AudioComponentDescription desc = productDescription();
-    AudioComponentPlugInInterface* record = zam::Dispatch<Velmora>::factory(&desc);
+    AudioComponentPlugInInterface* record = zam::Dispatch<velmora::Velmora>::factory(&desc);
     require(record != nullptr, "the factory returns a record");
     require(record->Open(record, reinterpret_cast<AudioComponentInstance>(record)) == noErr, "Open succeeds");
     unit_ = reinterpret_cast<AudioUnit>(record);

@@ -89,19 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     const uint8_t setup = in.byte();
     const UInt32 channels = (setup & 8) ? 1 : 2;
-    const AudioStreamBasicDescription format = client::floatFormat(kRates[setup & 7], channels);
+    const AudioStreamBasicDescription format = velmora::client::floatFormat(kRates[setup & 7], channels);
 
     ProductUnit unit;
     Input input;
     AURenderCallbackStruct callback{&Input::pull, &input};
-    require(
-        client::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == noErr,
-        "the input callback is accepted");
-    require(client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format) == noErr &&
-                client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format) == noErr,
+    require(velmora::client::setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0,
+                                         callback) == noErr,
+            "the input callback is accepted");
+    require(velmora::client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format) ==
+                    noErr &&
+                velmora::client::setProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                                             format) == noErr,
             "a float format at a listed rate is accepted");
-    require(client::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
-                                kMaxFrames) == noErr,
+    require(velmora::client::setProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                         kMaxFrames) == noErr,
             "the frame limit is accepted");
     require(AudioUnitInitialize(unit) == noErr, "the unit initializes");
 
@@ -149,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: {
             const UInt32 bypass = in.byte() & 1;
             bypassed = bypass != 0;
-            require(
-                client::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypass) == noErr,
-                "bypass is accepted");
+            require(velmora::client::setProperty(unit, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
+                                                 bypass) == noErr,
+                    "bypass is accepted");
             break;
         }
         default: require(AudioUnitReset(unit, kAudioUnitScope_Global, 0) == noErr, "Reset succeeds"); break;

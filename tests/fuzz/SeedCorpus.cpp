@@ -87,7 +87,7 @@ void presetSeeds(const fs::path& dir) {
         UInt32 size = sizeof list;
         if (AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &list, &size) != noErr)
             continue;
-        const std::string xml = host::serializePropertyList(list);
+        const std::string xml = velmora::host::serializePropertyList(list);
         CFRelease(list);
         write(dir, "preset-" + std::to_string(number) + ".aupreset", Bytes(xml.begin(), xml.end()));
     }
@@ -214,9 +214,9 @@ void vst3StateSeeds(const fs::path& dir) {
         if (AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
                                  sizeof preset) != noErr)
             continue;
-        const std::optional<wrapper::SavedState> saved = wrapper::readSavedState(unit);
+        const std::optional<velmora::wrapper::SavedState> saved = velmora::wrapper::readSavedState(unit);
         if (!saved) continue;
-        const std::string bytes = wrapper::encodeStateStream({*saved, number % 2 == 1});
+        const std::string bytes = velmora::wrapper::encodeStateStream({*saved, number % 2 == 1});
         write(dir, "preset-" + std::to_string(number), Bytes(bytes.begin(), bytes.end()));
     }
 }

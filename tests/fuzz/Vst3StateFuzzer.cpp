@@ -24,15 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     vst3test::HostedEffect effect(module());
     const std::string before = effect.state();
-    const vst3::tresult result = effect.restore(bytes);
-    require(result == vst3::kResultOk || result == vst3::kResultFalse, "setState answers true or false");
+    const vst3_abi::tresult result = effect.restore(bytes);
+    require(result == vst3_abi::kResultOk || result == vst3_abi::kResultFalse, "setState answers true or false");
     const std::string after = effect.state();
-    if (result != vst3::kResultOk) {
+    if (result != vst3_abi::kResultOk) {
         require(after == before, "a refused stream changes nothing");
         return 0;
     }
     vst3test::HostedEffect other(module());
-    require(other.restore(after) == vst3::kResultOk, "a saved stream restores");
+    require(other.restore(after) == vst3_abi::kResultOk, "a saved stream restores");
     require(other.state() == after, "a saved stream restores to the same state");
     require(effect.start(2, 48000, 64), "a restored instance starts");
     vst3test::Planar input(2, std::vector<float>(64, 0.25f));

@@ -8,15 +8,15 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/support/Process.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
-using testsupport::readBytes;
-using testsupport::TempDir;
-using testsupport::writeBytes;
+using test_support::readBytes;
+using test_support::TempDir;
+using test_support::writeBytes;
 
 // Reads to the end of the source's first pass; returns the frames read.
-long long readToTheEnd(host::AudioFileSource& source) {
+long long readToTheEnd(velmora::host::AudioFileSource& source) {
     std::vector<float> block(512 * 2);
     long long total = 0;
     for (unsigned got; (got = source.read(block.data(), 512)) > 0;) total += got;
@@ -30,7 +30,7 @@ TEST(AudioFileSource, AFileCutShortPlaysWhatIsThereAndIsNamedOnce) {
     const std::string bytes = readBytes(dir / "whole.flac");
     writeBytes(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
 
-    host::AudioFileSource source(dir / "cut.flac");
+    velmora::host::AudioFileSource source(dir / "cut.flac");
     testing::internal::CaptureStderr();
     const long long first = readToTheEnd(source);
     source.rewind();
@@ -45,11 +45,11 @@ TEST(AudioFileSource, AFileCutShortPlaysWhatIsThereAndIsNamedOnce) {
     EXPECT_EQ(said.find(expected), 0u) << said;
     EXPECT_EQ(said.find("velmora:", 1), std::string::npos) << "said once: " << said;
 
-    host::AudioFileSource whole(dir / "whole.flac");
+    velmora::host::AudioFileSource whole(dir / "whole.flac");
     testing::internal::CaptureStderr();
     EXPECT_EQ(readToTheEnd(whole), 96000);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

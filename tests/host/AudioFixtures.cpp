@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace hosttest {
+namespace host_tests {
 
 Audio noise(int channels, int sampleRate, long long frames, int format) {
     Audio a{channels, sampleRate, format, {}};
@@ -52,4 +52,4 @@ float largestDifference(const Audio& a, const Audio& b) {
     return most;
 }
 
-}  // namespace hosttest
+}  // namespace host_tests

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace hosttest {
+namespace host_tests {
 
 struct Audio {
     int channels = 0;
@@ -24,4 +24,4 @@ Audio readAudio(const std::filesystem::path& path);
 // The largest absolute difference between two signals of the same shape.
 float largestDifference(const Audio& a, const Audio& b);
 
-}  // namespace hosttest
+}  // namespace host_tests

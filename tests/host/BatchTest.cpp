@@ -16,7 +16,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,7 +265,7 @@ TEST_P(InterruptedBatch, KeepsTheFinishedOutputsAndLeavesNoPartialOrTemporaryFil
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(stillRunning(child)) << "the batch ended before it could be interrupted";
     ASSERT_EQ(kill(child.pid, signal), 0);
-    const RunResult r = testsupport::finish(child);
+    const RunResult r = test_support::finish(child);
 
     EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
     EXPECT_TRUE(contains(r.err, "stopped after writing 2 of 4 files")) << r.err;
@@ -283,8 +283,8 @@ RunResult runOnTerminal(const std::vector<std::string>& args) {
     std::vector<std::string> argv{VELMORA_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string command;
-    for (const std::string& a : testsupport::commandLine(argv)) command += " '" + a + "'";
-    return testsupport::run({"script", "--quiet", "--return", "--command", command, "/dev/null"});
+    for (const std::string& a : test_support::commandLine(argv)) command += " '" + a + "'";
+    return test_support::run({"script", "--quiet", "--return", "--command", command, "/dev/null"});
 }
 
 struct BarCase {
@@ -328,9 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // Started without a standard output (`>&-`), the batch prints into no file of its own: every
@@ -346,12 +346,12 @@ TEST(Batch, WithoutAStandardOutputWritesEveryFileWholeAndFailsForItsSummaries) {
     std::vector<std::string> reference = args;
     reference.push_back("--out-dir");
     reference.push_back(dir / "reference");
-    ASSERT_EQ(testsupport::run(testsupport::commandLine(reference)).exitCode, 0);
+    ASSERT_EQ(test_support::run(test_support::commandLine(reference)).exitCode, 0);
     const auto closedRun = [&](const std::string& out, bool quiet) {
         std::string command = "exec";
-        for (const std::string& a : testsupport::commandLine(args)) command += " '" + a + "'";
+        for (const std::string& a : test_support::commandLine(args)) command += " '" + a + "'";
         command += " --out-dir '" + (dir / out).string() + "' -j 3" + (quiet ? " --quiet" : "") + " >&-";
-        return testsupport::run({"bash", "-c", command});
+        return test_support::run({"bash", "-c", command});
     };
 
     const RunResult r = closedRun("out", false);
@@ -368,4 +368,4 @@ TEST(Batch, WithoutAStandardOutputWritesEveryFileWholeAndFailsForItsSummaries) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

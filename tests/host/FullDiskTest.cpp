@@ -15,7 +15,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,8 +101,8 @@ TEST_P(FileSizeLimit, FailsLeavingTheOldFileAndNoTemporary) {
     std::vector<std::string> velmora{VELMORA_EXECUTABLE};
     for (const std::string& a : argsFor(writer, input, output)) velmora.push_back(a);
     std::vector<std::string> args{"prlimit", "--fsize=" + std::to_string(cut.limit(size))};
-    for (const std::string& a : testsupport::commandLine(velmora)) args.push_back(a);
-    const RunResult r = testsupport::run(args);
+    for (const std::string& a : test_support::commandLine(velmora)) args.push_back(a);
+    const RunResult r = test_support::run(args);
 
     expectCleanFailure(r, output, before, dir.entries(), "File too large");
 }
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullFileSystem, testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

@@ -6,7 +6,7 @@
 
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 nlohmann::json infoJson() {
@@ -77,9 +77,9 @@ TEST(Validate, PassesOnTheBuiltBundle) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // Every command that prints, with its report going to a device that is always full.
@@ -121,4 +121,4 @@ INSTANTIATE_TEST_SUITE_P(Commands, FullStandardOutput, testing::ValuesIn(kPrinti
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

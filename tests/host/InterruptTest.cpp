@@ -13,7 +13,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ long long temporarySize(const fs::path& folder, const std::string& output) {
 
 bool stillRunning(const StartedProgram& program) {
     siginfo_t info{};
-    // WNOWAIT leaves the child to testsupport::finish.
+    // WNOWAIT leaves the child to test_support::finish.
     return waitid(P_PID, static_cast<id_t>(program.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
@@ -68,7 +68,7 @@ TEST_P(InterruptedProcess, ExitsWithTheSignalsStatusLeavingTheOldOutputAndNoTemp
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(stillRunning(child)) << "the render ended before it could be interrupted";
     ASSERT_EQ(kill(child.pid, signal), 0);
-    const RunResult r = testsupport::finish(child);
+    const RunResult r = test_support::finish(child);
 
     EXPECT_EQ(r.exitCode, expectedStatus(signal)) << r.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.wav", "out.wav"}));
@@ -85,7 +85,7 @@ TEST(ChangedInput, AnInputCutShortWhileItRendersFailsTheRun) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(stillRunning(child)) << "the render ended before the input could change";
     fs::resize_file(dir / "in.wav", fs::file_size(dir / "in.wav") / 5);
-    const RunResult r = testsupport::finish(child);
+    const RunResult r = test_support::finish(child);
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("in.wav: truncated: "), std::string::npos) << r.err;
@@ -113,9 +113,9 @@ TEST(ClosedStandardOutput, TheBatchStillWritesEveryFileAndFails) {
     const fs::path out = dir / "out";
     for (const std::string a : {"--out-dir", out.c_str(), "-j", "1", "--block", "1"}) args.push_back(a);
     std::string command;
-    for (const std::string& a : testsupport::commandLine(args)) command += " '" + a + "'";
+    for (const std::string& a : test_support::commandLine(args)) command += " '" + a + "'";
 
-    const RunResult r = testsupport::run({"bash", "-c", command + " | head -n 1; exit ${PIPESTATUS[0]}"});
+    const RunResult r = test_support::run({"bash", "-c", command + " | head -n 1; exit ${PIPESTATUS[0]}"});
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("cannot write to standard output (Broken pipe)"), std::string::npos) << r.err;
@@ -153,7 +153,7 @@ TEST(AbandonedTemporary, TheNextRunIntoTheFolderRemovesItButNotALiveWritersFile)
     const StartedProgram killed = startLong("killed.wav");
     ASSERT_TRUE(stillRunning(killed));
     ASSERT_EQ(kill(killed.pid, SIGKILL), 0);
-    EXPECT_EQ(testsupport::finish(killed).exitCode, -SIGKILL);
+    EXPECT_EQ(test_support::finish(killed).exitCode, -SIGKILL);
     const std::vector<std::string> leftBehind = hidden();
     ASSERT_EQ(leftBehind.size(), 3u) << "the killed run left no temporary file";
 
@@ -170,9 +170,9 @@ TEST(AbandonedTemporary, TheNextRunIntoTheFolderRemovesItButNotALiveWritersFile)
     EXPECT_EQ(expected.size(), 3u);  // .hidden, the other program's and the live writer's
     ASSERT_TRUE(stillRunning(live));
     kill(live.pid, SIGTERM);
-    EXPECT_EQ(testsupport::finish(live).exitCode, 128 + SIGTERM);
+    EXPECT_EQ(test_support::finish(live).exitCode, 128 + SIGTERM);
     EXPECT_EQ(hidden(), (std::vector<std::string>{".hidden", ".other.wav.Ab3dE9"}));
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

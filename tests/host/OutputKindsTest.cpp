@@ -11,7 +11,7 @@
 #include "tests/host/RunVelmora.h"
 #include "tests/support/FileNodes.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,7 +48,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-class NonRegularOutputIsRefused : public testing::TestWithParam<std::tuple<Writer, testsupport::SpecialNode>> {};
+class NonRegularOutputIsRefused : public testing::TestWithParam<std::tuple<Writer, test_support::SpecialNode>> {};
 
 TEST_P(NonRegularOutputIsRefused, ExitsOneNamingItAndLeavesTheNodeAsItWas) {
     const auto& [writer, node] = GetParam();
@@ -74,7 +74,7 @@ TEST_P(NonRegularOutputIsRefused, ExitsOneNamingItAndLeavesTheNodeAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, NonRegularOutputIsRefused,
-                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(testsupport::specialNodes())),
+                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(test_support::specialNodes())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
@@ -141,7 +141,7 @@ TEST_P(OutputMode, FollowsTheUmaskOrTheReplacedFile) {
     }
     RunResult r;
     {
-        const testsupport::UmaskScope mask(mode.umask);
+        const test_support::UmaskScope mask(mode.umask);
         r = runVelmora(args);
     }
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -155,4 +155,4 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputMode, testing::Combine(testing::ValuesIn
                          });
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

@@ -7,7 +7,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -93,4 +93,4 @@ TEST(PresetNameEditedElsewhere, TheVisibleNameWins) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

@@ -8,7 +8,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // "  NAME  VALUE" lines of `preset show`, and its "name:" line under the key "name:".
@@ -240,4 +240,4 @@ TEST(PresetSave, IntoAMissingFolderIsAClearError) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

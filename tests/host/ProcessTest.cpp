@@ -8,7 +8,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 struct FileCase {
@@ -281,9 +281,9 @@ TEST(ProcessInput, AFifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // A float file from a broken recording: NaN and infinite samples are rendered as silence, and
@@ -315,4 +315,4 @@ TEST(ProcessInput, NonFiniteSamplesRenderAsSilenceAndTheSummaryShowsTheRealMeter
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

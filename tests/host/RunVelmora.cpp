@@ -1,6 +1,6 @@
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 
 namespace {
 
@@ -13,11 +13,11 @@ std::vector<std::string> commandLine(const std::vector<std::string>& args) {
 }  // namespace
 
 RunResult runVelmora(const std::vector<std::string>& args, const RunOptions& options) {
-    return testsupport::run(commandLine(args), options);
+    return test_support::run(commandLine(args), options);
 }
 
 StartedProgram startVelmora(const std::vector<std::string>& args, const RunOptions& options) {
-    return testsupport::start(commandLine(args), options);
+    return test_support::start(commandLine(args), options);
 }
 
-}  // namespace hosttest
+}  // namespace host_tests

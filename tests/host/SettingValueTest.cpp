@@ -6,7 +6,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // Every command that takes --set, given one assignment.
@@ -75,4 +75,4 @@ INSTANTIATE_TEST_SUITE_P(Values, UnusableNumberIsRefused,
                          });
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

@@ -9,7 +9,7 @@
 #include "tests/host/AudioFixtures.h"
 #include "tests/host/RunVelmora.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,4 +121,4 @@ TEST(PartialInput, AWholeFileAndAnOpenEndedWavAreNotPartial) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

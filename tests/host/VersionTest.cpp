@@ -7,7 +7,7 @@
 #include "tests/host/RunVelmora.h"
 #include "version/Version.h"
 
-namespace hosttest {
+namespace host_tests {
 namespace {
 
 // The text of the element that follows <key>key</key>.
@@ -33,4 +33,4 @@ TEST(Version, TheBundleTellsHostsTheProjectsVersion) {
 }
 
 }  // namespace
-}  // namespace hosttest
+}  // namespace host_tests

@@ -111,8 +111,8 @@ TEST(LilvHost, DecibelParametersCarryTheDecibelUnit) {
 TEST(LilvHost, PresetsCarryTheFactoryPresetValues) {
     LilvWorld* w = World::shared().world();
     const LilvPlugin* p = World::shared().plugin(lv2test::kStereo);
-    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    client::HostUnit unit(bundle);
+    velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    velmora::client::HostUnit unit(bundle);
     const std::vector<std::string> names = unit.presetNames();
     const auto params = unit.parameters();
 
@@ -140,7 +140,7 @@ TEST(LilvHost, PresetsCarryTheFactoryPresetValues) {
             },
             &ports, 0, nullptr);
         EXPECT_EQ(ports.size(), 11u) << label;
-        for (const client::ParameterDescription& d : params) {
+        for (const velmora::client::ParameterDescription& d : params) {
             if (d.info.flags & kAudioUnitParameterFlag_MeterReadOnly) continue;
             std::string symbol;
             for (char c : d.name) symbol += c == ' ' ? '_' : static_cast<char>(std::tolower(c));

@@ -20,14 +20,14 @@ class World {
     static World& shared();
     LilvWorld* world() { return world_; }
     const LilvPlugin* plugin(const char* uri);
-    velmora_lv2::UridMap& urids() { return urids_; }
+    velmora::lv2::UridMap& urids() { return urids_; }
     // urid:map and urid:unmap, null-terminated.
     const LV2_Feature* const* mapFeatures() { return features_; }
 
   private:
     World();
     LilvWorld* world_;
-    velmora_lv2::UridMap urids_;
+    velmora::lv2::UridMap urids_;
     LV2_Feature map_{}, unmap_{};
     const LV2_Feature* features_[3] = {};
 };

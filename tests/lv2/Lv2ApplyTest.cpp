@@ -44,7 +44,7 @@ std::vector<float> readSamples(const std::filesystem::path& path, int& channels)
 }
 
 void writeInput(const std::filesystem::path& path, int channels) {
-    const client::DemoSignal s = client::makeDemoSignal(48000.0, 1.5);
+    const velmora::client::DemoSignal s = velmora::client::makeDemoSignal(48000.0, 1.5);
     std::vector<float> interleaved;
     for (size_t i = 0; i < s.left.size(); ++i) {
         interleaved.push_back(s.left[i]);

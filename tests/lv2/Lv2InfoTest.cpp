@@ -92,15 +92,15 @@ class Lv2Info : public ::testing::Test {
         return parse(r.out);
     }
     lv2test::Lv2Path path;
-    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    client::HostUnit unit{bundle};
+    velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    velmora::client::HostUnit unit{bundle};
 };
 
 // Symbols are what host sessions store: they must never change.
 const char* const kSymbols[] = {"power", "mode",     "dry",      "wet",       "cartridge", "comp",
                                 "level", "low_freq", "mid_freq", "high_freq", "level_in",  "meter"};
 
-void expectControls(const Info& info, const std::vector<client::ParameterDescription>& params) {
+void expectControls(const Info& info, const std::vector<velmora::client::ParameterDescription>& params) {
     ASSERT_EQ(params.size(), 12u);
     for (size_t i = 0; i < params.size(); ++i) {
         SCOPED_TRACE(params[i].name);

@@ -144,8 +144,8 @@ TEST(LilvStateTiming, APortWrittenAfterARestoreCountsAndTheOthersDoNot) {
 // changed afterwards keeps the name, as the unit keeps its present preset on a parameter change.
 TEST(LilvStateTiming, AHostAppliedPresetNamesTheState) {
     World& w = World::shared();
-    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    client::HostUnit unit(bundle);
+    velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    velmora::client::HostUnit unit(bundle);
     const std::vector<std::string> names = unit.presetNames();
     LilvNode* presetClass = lilv_new_uri(w.world(), LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(w.plugin(lv2test::kStereo), presetClass);

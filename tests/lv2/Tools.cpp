@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& env, double seconds,
               const std::string& stdinText) {
-    return testsupport::run(argv, {env, {"VELMORA_BUNDLE"}, seconds, stdinText});
+    return test_support::run(argv, {env, {"VELMORA_BUNDLE"}, seconds, stdinText});
 }
 
 Lv2Path::Lv2Path() {

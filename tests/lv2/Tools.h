@@ -8,8 +8,8 @@
 
 namespace lv2test {
 
-using testsupport::RunResult;
-using testsupport::TempDir;
+using test_support::RunResult;
+using test_support::TempDir;
 
 // Runs a program with extra NAME=VALUE environment entries; killed after `seconds`. The
 // plug-in must find its unit by itself, so VELMORA_BUNDLE is never passed on.
@@ -30,7 +30,7 @@ class Lv2Path {
     std::string folder_;
 };
 
-inline std::string readFile(const std::filesystem::path& path) { return testsupport::readBytes(path); }
+inline std::string readFile(const std::filesystem::path& path) { return test_support::readBytes(path); }
 
 inline constexpr const char* kStereo = "https://zambro.example/lv2/velmora/stereo";
 inline constexpr const char* kMono = "https://zambro.example/lv2/velmora/mono";

@@ -137,8 +137,8 @@ class UiHost : public ::testing::Test {
 
     void click(const layout::CGRect& r) {
         const int x = static_cast<int>((r.x + r.width / 2) * scale), y = static_cast<int>((r.y + r.height / 2) * scale);
-        ASSERT_TRUE(view_test::xdotool(view_test::moveTo(widget_window(), x, y)));
-        ASSERT_TRUE(view_test::xdotool({"click", "1"}));
+        ASSERT_TRUE(view_tests::xdotool(view_tests::moveTo(widget_window(), x, y)));
+        ASSERT_TRUE(view_tests::xdotool({"click", "1"}));
     }
     unsigned long widget_window() const { return reinterpret_cast<unsigned long>(widget); }
 
@@ -163,7 +163,7 @@ class UiHost : public ::testing::Test {
         return out;
     }
 
-    view_test::VirtualDisplay xvfb;
+    view_tests::VirtualDisplay xvfb;
     lv2test::TempDir config;
     Display* display = nullptr;
     Window parent = 0;
@@ -222,7 +222,7 @@ TEST_F(UiHost, OnAHiDpiScreenTheHostIsToldTheDevicePixelSizeAndClicksStillLand) 
 TEST_F(UiHost, ADesktopDpiChangeResizesTheEditorAndTellsTheHost) {
     open();
     ASSERT_EQ(size, std::make_pair(960, 429));
-    view_test::setDesktopDpi(display, 192);
+    view_tests::setDesktopDpi(display, 192);
     EXPECT_TRUE(until([&] { return size == std::make_pair(1920, 858); })) << size.first << "x" << size.second;
     XWindowAttributes a{};
     ASSERT_TRUE(XGetWindowAttributes(display, widget_window(), &a));
@@ -266,10 +266,10 @@ TEST_F(UiHost, PortEventsMoveTheEditor) {
 // A host (or anything on the screen) sizing the editor's windows far beyond the panel: the
 // editor keeps its size and its memory, and the host's Xlib handlers stay the host's, unused.
 TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
-    view_test::HostXHandlers::errors = view_test::HostXHandlers::lostConnections = 0;
+    view_tests::HostXHandlers::errors = view_tests::HostXHandlers::lostConnections = 0;
     // Installed before the UI opens, as GTK installs its own.
-    XSetErrorHandler(view_test::HostXHandlers::error);
-    XSetIOErrorHandler(view_test::HostXHandlers::lostConnection);
+    XSetErrorHandler(view_tests::HostXHandlers::error);
+    XSetIOErrorHandler(view_tests::HostXHandlers::lostConnection);
     open();
     const auto told = size;
     Window root = 0, up = 0, *children = nullptr;
@@ -279,7 +279,7 @@ TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
     const Window editor = children[0];
     XFree(children);
 
-    const long before = view_test::residentKiB();
+    const long before = view_tests::residentKiB();
     for (const Window w : {widget_window(), editor}) XResizeWindow(display, w, 32767, 32767);
     XSync(display, False);
     pumpFor(std::chrono::milliseconds(1500));
@@ -290,11 +290,11 @@ TEST_F(UiHost, AHugeWindowLeavesTheHostAndItsHandlersAlone) {
     pumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(lastIdle, 0);
     EXPECT_EQ(size, told);
-    EXPECT_LT(view_test::residentKiB() - before, 64 * 1024);
-    EXPECT_EQ(view_test::HostXHandlers::errors, 0);
-    EXPECT_EQ(view_test::HostXHandlers::lostConnections, 0);
-    EXPECT_EQ(XSetErrorHandler(nullptr), &view_test::HostXHandlers::error);
-    EXPECT_EQ(XSetIOErrorHandler(nullptr), &view_test::HostXHandlers::lostConnection);
+    EXPECT_LT(view_tests::residentKiB() - before, 64 * 1024);
+    EXPECT_EQ(view_tests::HostXHandlers::errors, 0);
+    EXPECT_EQ(view_tests::HostXHandlers::lostConnections, 0);
+    EXPECT_EQ(XSetErrorHandler(nullptr), &view_tests::HostXHandlers::error);
+    EXPECT_EQ(XSetIOErrorHandler(nullptr), &view_tests::HostXHandlers::lostConnection);
 }
 
 TEST_F(UiHost, IdleReportsTheEndWhenTheHostWindowGoes) {
@@ -362,8 +362,8 @@ TEST_F(UiHost, PresetNamesTravelBetweenThePluginAndTheEditor) {
     open(lv2test::kStereo, {&instanceAccess, &dataAccess});
 
     // The editor's next preset after "Default" names the plug-in's state.
-    client::Bundle bundle = client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
-    const std::vector<std::string> names = client::HostUnit(bundle).presetNames();
+    velmora::client::Bundle bundle = velmora::client::Bundle::open(std::string(VELMORA_BUNDLE_DIR));
+    const std::vector<std::string> names = velmora::client::HostUnit(bundle).presetNames();
     ASSERT_EQ(savedPresetName(plugin), names.at(0));
     click(layout::kNext);
     EXPECT_TRUE(until([&] { return savedPresetName(plugin) == names.at(1); })) << savedPresetName(plugin);

@@ -23,7 +23,7 @@ TEST(BuildPanel, StartsFromTheSavedScaleOrTheProductsSmallerDefault) {
             settings.remove("ZAMBRO.velmora.uiScale");
         else
             settings.setDouble("ZAMBRO.velmora.uiScale", c.stored);
-        testing_support::HostedUnit unit;
+        test_support::HostedUnit unit;
         const auto pc = velmora::buildPanel(unit.unit());
         EXPECT_DOUBLE_EQ(pc->scale, c.scale) << c.why;
         EXPECT_DOUBLE_EQ(pc->minScale, 0.55) << c.why;
@@ -33,7 +33,7 @@ TEST(BuildPanel, StartsFromTheSavedScaleOrTheProductsSmallerDefault) {
 
 TEST(BuildPanel, ElevenValueHoldersNineHotSpotsTheMeterWatchedAndTheDrawerRestored) {
     zam::ui::Settings::shared().setBool("ZAMBRO.velmora.drawerOpen", true);
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     const auto pc = velmora::buildPanel(unit.unit());
     zam::ui::Settings::shared().remove("ZAMBRO.velmora.drawerOpen");
 

@@ -19,7 +19,7 @@ namespace {
 // the first panel reads them.
 const struct PrivateEnvironment {
     PrivateEnvironment() {
-        testing_support::usePrivateEnvironment();
+        test_support::usePrivateEnvironment();
         zam::ui::useResourceFolder(VELMORA_BUNDLE_DIR "/Contents/Resources");
     }
 } environment;
@@ -37,11 +37,11 @@ HostedPanel::HostedPanel() {
 }
 
 void HostedPanel::set(std::uint32_t param, float v) {
-    testing_support::setUnitValue(unit.unit(), param, v);
+    test_support::setUnitValue(unit.unit(), param, v);
     pc->poll();
 }
 
-float HostedPanel::value(std::uint32_t param) const { return testing_support::unitValue(unit.unit(), param); }
+float HostedPanel::value(std::uint32_t param) const { return test_support::unitValue(unit.unit(), param); }
 
 void HostedPanel::press(CGPoint p, double dy) {
     auto view = [&](CGPoint q) { return CGPoint{q.x * pc->scale, (q.y + pc->headerHeight) * pc->scale}; };

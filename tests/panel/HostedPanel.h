@@ -17,7 +17,7 @@ using zam::ui::PanelController;
 
 // The product's panel over a unit opened through the built bundle's factory.
 struct HostedPanel {
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     std::unique_ptr<PanelController> pc;
     HostedPanel();
     PanelController* operator->() { return pc.get(); }

@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::TempDir;
-using testsupport::writeBytes;
+using test_support::TempDir;
+using test_support::writeBytes;
 
 // The number of a process that has ended: a child that exits at once, waited for.
 pid_t endedProcess() {

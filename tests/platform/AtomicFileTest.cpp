@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::readBytes;
-using testsupport::TempDir;
-using testsupport::writeBytes;
+using test_support::readBytes;
+using test_support::TempDir;
+using test_support::writeBytes;
 
 mode_t modeOf(const fs::path& path) {
     struct stat st {};
@@ -87,7 +87,7 @@ TEST(AtomicFile, AMissingFolderIsAClearError) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-class NonRegularTargetIsRefused : public testing::TestWithParam<testsupport::SpecialNode> {};
+class NonRegularTargetIsRefused : public testing::TestWithParam<test_support::SpecialNode> {};
 
 TEST_P(NonRegularTargetIsRefused, WithoutOpeningOrReplacingIt) {
     TempDir dir;
@@ -114,7 +114,7 @@ TEST_P(NonRegularTargetIsRefused, WithoutOpeningOrReplacingIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularTargetIsRefused, testing::ValuesIn(testsupport::specialNodes()),
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularTargetIsRefused, testing::ValuesIn(test_support::specialNodes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkCase {
@@ -188,7 +188,7 @@ TEST_P(ModeOfTheWrittenFile, FollowsTheUmaskOrTheReplacedFile) {
         ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.existingMode)), 0);
     }
     {
-        const testsupport::UmaskScope mask(c.umask);
+        const test_support::UmaskScope mask(c.umask);
         ASSERT_EQ(zam::platform::writeFileAtomically(path, "new"), "");
     }
     EXPECT_EQ(modeOf(path) & 07777, c.expected);

@@ -10,7 +10,7 @@ using namespace velmora;
 namespace {
 
 struct Direct {
-    AudioComponentDescription desc = testing_support::productDescription();
+    AudioComponentDescription desc = test_support::productDescription();
     Velmora unit{nullptr, desc};
 };
 

@@ -13,7 +13,7 @@
 #include "tests/support/BundleHost.h"
 #include "platform/CFText.h"
 
-using testing_support::HostedUnit;
+using test_support::HostedUnit;
 using namespace velmora;
 
 namespace {
@@ -62,7 +62,7 @@ std::vector<float> signal(size_t n, unsigned seed) {
 
 TEST(HostedPlugin, OpensThroughTheFactoryWithDefaultsAndTheDefaultPreset) {
     HostedUnit unit;
-    ASSERT_EQ(unit.openResult(), noErr) << testing_support::Bundle::shared().error();
+    ASSERT_EQ(unit.openResult(), noErr) << test_support::Bundle::shared().error();
     const auto params = parameterTable();
     for (unsigned id = 0; id < params.size(); ++id) {
         AudioUnitParameterValue v = -99.0f;

@@ -14,8 +14,8 @@
 #include "tests/support/BundleHost.h"
 #include "tests/support/SineSource.h"
 
-using testing_support::HostedUnit;
-using testing_support::SineSource;
+using test_support::HostedUnit;
+using test_support::SineSource;
 
 namespace {
 

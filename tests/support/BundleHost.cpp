@@ -5,7 +5,7 @@
 #include "plugin/VelmoraInfo.h"
 #include "platform/AudioUnitHost.h"
 
-namespace testing_support {
+namespace test_support {
 
 Bundle& Bundle::shared() {
     static Bundle bundle(VELMORA_BUNDLE_EXECUTABLE);
@@ -43,4 +43,4 @@ HostedUnit::~HostedUnit() {
     if (unit_) reinterpret_cast<AudioComponentPlugInInterface*>(unit_)->Close(unit_);
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include "platform/AudioUnitTypes.h"
 #include "tests/support/ProductDescription.h"
 
-namespace testing_support {
+namespace test_support {
 
 // The built bundle, opened with dlopen the way a host opens it.
 class Bundle {
@@ -42,4 +42,4 @@ class HostedUnit {
     OSStatus openResult_ = -1;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

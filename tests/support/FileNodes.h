@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 struct SpecialNode {
     const char* name;                                        // for test names
@@ -57,4 +57,4 @@ class UmaskScope {
     mode_t previous_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

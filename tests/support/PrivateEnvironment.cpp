@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testing_support {
+namespace test_support {
 
 namespace {
 
@@ -31,4 +31,4 @@ void usePrivateEnvironment() {
     setenv("ZAM_UPDATE_URL", "http://127.0.0.1:9/", 1);
 }
 
-}  // namespace testing_support
+}  // namespace test_support

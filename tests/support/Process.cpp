@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
@@ -158,4 +158,4 @@ std::string lastLine(const std::string& text) {
     return last;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

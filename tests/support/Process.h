@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 struct RunResult {
     int exitCode = -1;  // negative: the signal that ended it
@@ -63,4 +63,4 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 // The last non-empty line of a text.
 std::string lastLine(const std::string& text);
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -5,11 +5,11 @@
 #include "platform/AudioUnitTypes.h"
 #include "plugin/VelmoraInfo.h"
 
-namespace testing_support {
+namespace test_support {
 
 inline AudioComponentDescription productDescription() {
     return AudioComponentDescription{velmora::kComponentType, velmora::kComponentSubType,
                                      velmora::kComponentManufacturer, 0, 0};
 }
 
-}  // namespace testing_support
+}  // namespace test_support

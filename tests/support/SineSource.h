@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitHost.h"
 
-namespace testing_support {
+namespace test_support {
 
 // A host's input callback serving the same sine on every channel, continuous across calls.
 struct SineSource {
@@ -32,4 +32,4 @@ struct SineSource {
     }
 };
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -7,7 +7,7 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/CoreFoundation.h"
 
-namespace testing_support {
+namespace test_support {
 
 float unitValue(AudioUnit unit, std::uint32_t param) {
     AudioUnitParameterValue v = NAN;
@@ -29,4 +29,4 @@ int presentPreset(AudioUnit unit) {
     return present.presetNumber;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitTypes.h"
 
-namespace testing_support {
+namespace test_support {
 
 // A parameter of a unit read and set as a host does, each call expected to succeed.
 float unitValue(AudioUnit unit, std::uint32_t param);
@@ -12,4 +12,4 @@ void setUnitValue(AudioUnit unit, std::uint32_t param, float value);
 // The number of the unit's present preset, or -1 when it cannot be read.
 int presentPreset(AudioUnit unit);
 
-}  // namespace testing_support
+}  // namespace test_support

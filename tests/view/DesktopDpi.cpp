@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace view_test {
+namespace view_tests {
 
 void setDesktopDpi(Display* display, int dpi) {
     const Window root = RootWindow(display, 0);
@@ -18,4 +18,4 @@ void setDesktopDpi(Display* display, int dpi) {
     XSync(display, False);
 }
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -24,9 +24,9 @@ class ErrorFilter : public ::testing::Test {
         host = XOpenDisplay(nullptr);
         view = XOpenDisplay(nullptr);
         ASSERT_TRUE(host && view);
-        view_test::HostXHandlers::errors = view_test::HostXHandlers::lostConnections = 0;
-        XSetErrorHandler(view_test::HostXHandlers::error);
-        XSetIOErrorHandler(view_test::HostXHandlers::lostConnection);
+        view_tests::HostXHandlers::errors = view_tests::HostXHandlers::lostConnections = 0;
+        XSetErrorHandler(view_tests::HostXHandlers::error);
+        XSetIOErrorHandler(view_tests::HostXHandlers::lostConnection);
         zam::ui::watchErrorsOn(view);
     }
     void TearDown() override {
@@ -37,12 +37,12 @@ class ErrorFilter : public ::testing::Test {
         XSetIOErrorHandler(nullptr);
     }
     void expectTheHostsHandlersInstalled() {
-        EXPECT_EQ(XSetErrorHandler(view_test::HostXHandlers::error), &view_test::HostXHandlers::error);
-        EXPECT_EQ(XSetIOErrorHandler(view_test::HostXHandlers::lostConnection),
-                  &view_test::HostXHandlers::lostConnection);
+        EXPECT_EQ(XSetErrorHandler(view_tests::HostXHandlers::error), &view_tests::HostXHandlers::error);
+        EXPECT_EQ(XSetIOErrorHandler(view_tests::HostXHandlers::lostConnection),
+                  &view_tests::HostXHandlers::lostConnection);
     }
 
-    view_test::VirtualDisplay xvfb{320, 240};
+    view_tests::VirtualDisplay xvfb{320, 240};
     Display* host = nullptr;
     Display* view = nullptr;
 };
@@ -60,17 +60,17 @@ TEST_F(ErrorFilter, TheViewsErrorsAreItsOwnAndTheHostsReachTheHost) {
         // Inside the view's scope the host's errors still go to the host.
         failingRequest(host);
         XSync(host, False);
-        EXPECT_EQ(view_test::HostXHandlers::errors, 1);
+        EXPECT_EQ(view_tests::HostXHandlers::errors, 1);
     }
     EXPECT_EQ(zam::ui::watchedErrorCount(view), 2);
-    EXPECT_EQ(view_test::HostXHandlers::errors, 1);
+    EXPECT_EQ(view_tests::HostXHandlers::errors, 1);
     expectTheHostsHandlersInstalled();
 }
 
 TEST_F(ErrorFilter, OutsideItsScopesTheViewsConnectionIsNotSpecial) {
     failingRequest(view);
     XSync(view, False);
-    EXPECT_EQ(view_test::HostXHandlers::errors, 1);
+    EXPECT_EQ(view_tests::HostXHandlers::errors, 1);
     EXPECT_EQ(zam::ui::watchedErrorCount(view), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(ErrorFilter, ALostConnectionOfTheViewsReachesNeitherTheHostNorExit) {
         XNoOp(view);
     }
     EXPECT_TRUE(zam::ui::connectionLost(view));
-    EXPECT_EQ(view_test::HostXHandlers::lostConnections, 0);
-    EXPECT_EQ(view_test::HostXHandlers::errors, 0);
+    EXPECT_EQ(view_tests::HostXHandlers::lostConnections, 0);
+    EXPECT_EQ(view_tests::HostXHandlers::errors, 0);
     expectTheHostsHandlersInstalled();
 }

@@ -2,7 +2,7 @@
 
 #include "ui/drawing/Context.h"
 
-namespace view_test {
+namespace view_tests {
 
 using zam::ui::Control;
 using zam::ui::ControlKind;
@@ -61,4 +61,4 @@ std::unique_ptr<PanelController> GenericPanel::controller(double scale) {
     return pc;
 }
 
-}  // namespace view_test
+}  // namespace view_tests

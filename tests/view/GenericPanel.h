@@ -10,12 +10,12 @@
 #include "ui/controller/PanelController.h"
 #include "ui/x11/X11View.h"
 
-namespace view_test {
+namespace view_tests {
 
-using testing_support::presentPreset;
-using testing_support::setUnitValue;
-using testing_support::unitValue;
-using testing_support::usePrivateEnvironment;
+using test_support::presentPreset;
+using test_support::setUnitValue;
+using test_support::unitValue;
+using test_support::usePrivateEnvironment;
 using zam::ui::CGPoint;
 using zam::ui::CGRect;
 using zam::ui::PanelController;
@@ -35,7 +35,7 @@ struct GenericPanel {
     static constexpr CGPoint kKnob{700.0, 250.0};
     static constexpr std::uint32_t kOnColor = 0x20C040, kOffColor = 0xC02020;
 
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     int closes = 0;
     int polls = 0;
 
@@ -43,4 +43,4 @@ struct GenericPanel {
     std::unique_ptr<PanelController> controller(double scale = 0.8);
 };
 
-}  // namespace view_test
+}  // namespace view_tests

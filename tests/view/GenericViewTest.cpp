@@ -11,7 +11,7 @@
 #include "tests/view/ViewFixture.h"
 #include "ui/x11/X11PopupMenu.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 constexpr int kTolerance = 8;
@@ -304,4 +304,4 @@ TEST_F(GenericViewTest, MainQueueWorkRunsOnTheViewLoop) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -11,7 +11,7 @@
 #include "tests/view/ViewFixture.h"
 #include "ui/x11/X11PopupMenu.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -165,4 +165,4 @@ TEST_F(HiDpiViewTest, EmbeddedViewTellsItsHostTheNewDeviceSizeOnADpiChange) {
 
 }  // namespace
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace view_test {
+namespace view_tests {
 
 struct HostXHandlers {
     static inline int errors = 0;
@@ -31,4 +31,4 @@ inline long residentKiB() {
     return -1;
 }
 
-}  // namespace view_test
+}  // namespace view_tests

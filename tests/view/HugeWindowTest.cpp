@@ -23,7 +23,7 @@
 #include "ui/drawing/BundleResources.h"
 #include "ui/x11/X11View.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -41,7 +41,7 @@ std::uint32_t pixelOf(Display* display, Window window, int x, int y) {
 class HugeWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::usePrivateEnvironment();
+        test_support::usePrivateEnvironment();
         zam::ui::useResourceFolder(VELMORA_BUNDLE_DIR "/Contents/Resources");
         ASSERT_TRUE(xvfb.ready()) << xvfb.error();
         ASSERT_EQ(unit.openResult(), noErr);
@@ -74,7 +74,7 @@ class HugeWindow : public ::testing::Test {
     }
 
     VirtualDisplay xvfb;
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     Display* host = nullptr;
     std::shared_ptr<X11View> view;
 };
@@ -146,4 +146,4 @@ TEST_F(HugeWindow, ALostConnectionClosesTheEditorAndNotTheHost) {
     EXPECT_EQ(HostXHandlers::errors, 0);
 }
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -9,7 +9,7 @@
 #include "tests/view/Screen.h"
 #include "tests/view/Xdotool.h"
 
-namespace view_test {
+namespace view_tests {
 
 // Input for a modal menu must come from another thread: the view's thread is inside it. The
 // thread has a display connection of its own, as Xlib connections are not shared by threads.
@@ -31,4 +31,4 @@ class MenuHand {
     std::thread thread_;
 };
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -22,7 +22,7 @@
 #include "tests/support/Process.h"
 #include "tests/view/VirtualDisplay.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -107,22 +107,22 @@ void PrintTo(const FileChange& c, std::ostream* os) { *os << c.name; }
 class PlayingFile : public ::testing::TestWithParam<FileChange> {
   protected:
     void SetUp() override {
-        testing_support::usePrivateEnvironment();
+        test_support::usePrivateEnvironment();
         ASSERT_TRUE(xvfb.ready()) << xvfb.error();
     }
-    testsupport::StartedProgram play(const fs::path& file) {
-        testsupport::RunOptions options;
+    test_support::StartedProgram play(const fs::path& file) {
+        test_support::RunOptions options;
         options.seconds = 60;
-        return testsupport::start({VELMORA_EXECUTABLE, "editor", "--play", file.string(), "--block", "64"}, options);
+        return test_support::start({VELMORA_EXECUTABLE, "editor", "--play", file.string(), "--block", "64"}, options);
     }
     // Ends the editor as Ctrl+C does and collects what it said.
-    static testsupport::RunResult end(const testsupport::StartedProgram& editor) {
+    static test_support::RunResult end(const test_support::StartedProgram& editor) {
         kill(editor.pid, SIGTERM);
-        return testsupport::finish(editor);
+        return test_support::finish(editor);
     }
 
     VirtualDisplay xvfb;
-    testsupport::TempDir folder;
+    test_support::TempDir folder;
 };
 
 }  // namespace
@@ -140,10 +140,10 @@ TEST_P(PlayingFile, TheEditorStaysUpAndSaysWhenThePlayingStops) {
     GetParam().apply(file, folder.path());
     // Long enough to come round to the start many times; a failure is said at once.
     const fs::path said = *editor.capture / "stderr";
-    waitFor([&] { return testsupport::readBytes(said).find("playing stopped") != std::string::npos; }, 1500ms);
+    waitFor([&] { return test_support::readBytes(said).find("playing stopped") != std::string::npos; }, 1500ms);
     std::this_thread::sleep_for(500ms);
     const bool survived = running(editor.pid);
-    const testsupport::RunResult result = end(editor);
+    const test_support::RunResult result = end(editor);
     EXPECT_TRUE(survived) << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.find("velmora: playing stopped: ") != std::string::npos, GetParam().stopsPlaying)
@@ -167,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         FileChange{"ReplacedByText", kWav,
                    [](const fs::path& file, const fs::path& dir) {
-                       testsupport::writeBytes(dir / "notes.txt", "not audio\n");
+                       test_support::writeBytes(dir / "notes.txt", "not audio\n");
                        replace(file, dir / "notes.txt");
                    },
                    false},
         FileChange{"OverwrittenByText", kWav,
-                   [](const fs::path& file, const fs::path&) { testsupport::writeBytes(file, "not audio\n"); }, true},
+                   [](const fs::path& file, const fs::path&) { test_support::writeBytes(file, "not audio\n"); }, true},
         FileChange{"Emptied", kWav, [](const fs::path& file, const fs::path&) { fs::resize_file(file, 0); }, true},
         FileChange{"Deleted", kWav, [](const fs::path& file, const fs::path&) { fs::remove(file); }, false},
         // The decoder meets frames of another channel count on the handle it holds.
@@ -196,11 +196,11 @@ TEST_F(PlayingFile, AFileOfOneFrameLoopsWithoutBusyingACore) {
     const ProcessStat after = statOf(editor.pid);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double share = double(after.ticks - before.ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
-    const testsupport::RunResult result = end(editor);
+    const test_support::RunResult result = end(editor);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // The panel's 30 Hz poll and a block's render at real-time pace are a few percent at most.
     EXPECT_LT(share, 0.15) << "the editor kept " << share * 100 << "% of a core busy";
     std::printf("one-frame file: %.1f%% of a core\n", share * 100);
 }
 
-}  // namespace view_test
+}  // namespace view_tests

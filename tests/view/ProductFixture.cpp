@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace view_test {
+namespace view_tests {
 
 void ProductViewTest::SetUp() {
     usePrivateEnvironment();
@@ -24,7 +24,7 @@ void ProductViewTest::SetUp() {
     ASSERT_TRUE(xvfb.ready()) << xvfb.error();
     screen = std::make_unique<Screen>();
     ASSERT_EQ(unit.openResult(), noErr);
-    entry = std::make_unique<client::ViewEntry>(unit.unit());
+    entry = std::make_unique<velmora::client::ViewEntry>(unit.unit());
 }
 
 void ProductViewTest::TearDown() {
@@ -122,4 +122,4 @@ void ProductViewTest::save(const std::string& name) {
     }
 }
 
-}  // namespace view_test
+}  // namespace view_tests

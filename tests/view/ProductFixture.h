@@ -14,7 +14,7 @@
 #include "tests/view/VirtualDisplay.h"
 #include "tests/view/Xdotool.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace layout = velmora::panel;
 
@@ -43,11 +43,11 @@ class ProductViewTest : public ::testing::Test {
     void save(const std::string& name);
 
     VirtualDisplay xvfb;
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     std::unique_ptr<Screen> screen;
-    std::unique_ptr<client::ViewEntry> entry;
+    std::unique_ptr<velmora::client::ViewEntry> entry;
     ZamEditorView* view = nullptr;
     unsigned long window = 0;
 };
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -21,7 +21,7 @@
 #include "tests/view/VirtualDisplay.h"
 #include "ui/drawing/BundleResources.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -56,7 +56,7 @@ class ProductIdleTest : public ::testing::Test {
     }
 
     VirtualDisplay xvfb;
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     std::shared_ptr<X11View> view;
 };
 
@@ -94,7 +94,7 @@ TEST_F(ProductIdleTest, NothingIsPaintedWhileNothingChanges) {
 
 TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards) {
     const std::string tone = toneFile();
-    client::RealTimePlayer player(std::make_unique<host::AudioFileSource>(tone), 512);
+    velmora::client::RealTimePlayer player(std::make_unique<velmora::host::AudioFileSource>(tone), 512);
     prepare(unit.unit(), player.sampleRate(), static_cast<UInt32>(player.channels()));
     open();
     idleForOneSecond();
@@ -116,4 +116,4 @@ TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards)
     EXPECT_EQ(view->drawCount(), rested);
 }
 
-}  // namespace view_test
+}  // namespace view_tests

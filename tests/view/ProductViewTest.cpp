@@ -12,7 +12,7 @@
 #include "tests/view/ProductFixture.h"
 #include "ui/x11/X11PopupMenu.h"
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 constexpr int kTolerance = 16;
@@ -181,4 +181,4 @@ TEST_F(ProductViewTest, GripDragScalesTheWindowAndSavesTheScale) {
     EXPECT_NEAR(saved, 0.88, 1e-9);
 }
 
-}  // namespace view_test
+}  // namespace view_tests

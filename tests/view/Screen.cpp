@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace view_test {
+namespace view_tests {
 
 Screen::Screen() : display_(XOpenDisplay(nullptr)) {}
 
@@ -96,4 +96,4 @@ bool waitFor(const std::function<bool()>& done, const std::function<void()>& ste
     }
 }
 
-}  // namespace view_test
+}  // namespace view_tests

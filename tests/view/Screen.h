@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace view_test {
+namespace view_tests {
 
 // The test's own connection to the display: reads what is on screen, as a person sees it.
 class Screen {
@@ -42,4 +42,4 @@ double differingShare(cairo_surface_t* a, cairo_surface_t* b, int tolerance);
 bool waitFor(const std::function<bool()>& done, const std::function<void()>& step,
              std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -4,7 +4,7 @@
 
 #include "ui/drawing/Context.h"
 
-namespace view_test {
+namespace view_tests {
 
 void GenericViewTest::SetUp() {
     usePrivateEnvironment();
@@ -95,4 +95,4 @@ void GenericViewTest::save(const std::string& name) {
     }
 }
 
-}  // namespace view_test
+}  // namespace view_tests

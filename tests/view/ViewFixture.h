@@ -11,7 +11,7 @@
 #include "tests/view/VirtualDisplay.h"
 #include "tests/view/Xdotool.h"
 
-namespace view_test {
+namespace view_tests {
 
 // A generic panel in a real X11 view on a private Xvfb, driven by xdotool.
 class GenericViewTest : public ::testing::Test {
@@ -45,4 +45,4 @@ class GenericViewTest : public ::testing::Test {
     int hookedWidth = 0, hookedHeight = 0;
 };
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -106,4 +106,4 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
-}  // namespace view_test
+}  // namespace view_tests

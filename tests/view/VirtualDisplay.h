@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace view_test {
+namespace view_tests {
 
 // A private Xvfb for one test: the server picks a free display number itself (-displayfd),
 // DISPLAY points at it while this object lives, and the server is ended afterwards.
@@ -27,4 +27,4 @@ class VirtualDisplay {
     bool hadPrevious_ = false;
 };
 
-}  // namespace view_test
+}  // namespace view_tests

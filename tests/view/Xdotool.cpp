@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace view_test {
+namespace view_tests {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::vector<std::string> drag(std::vector<std::string> from, const std::vector<s
     return from;
 }
 
-}  // namespace view_test
+}  // namespace view_tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace view_test {
+namespace view_tests {
 
 // Real pointer and keyboard input through xdotool (XTEST), as a person's hands give it.
 // Runs `xdotool args...` and waits for it; false when it failed.
@@ -29,4 +29,4 @@ std::vector<std::string> moveTo(unsigned long window, int x, int y);
 // xdotool arguments of a left-button drag between two pointer moves (made with moveTo).
 std::vector<std::string> drag(std::vector<std::string> from, const std::vector<std::string>& to);
 
-}  // namespace view_test
+}  // namespace view_tests

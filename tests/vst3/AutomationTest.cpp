@@ -28,13 +28,13 @@ Planar renderWith(const std::vector<Point>& points, bool split, const Planar& in
     auto call = [&](int from, int frames, ParamChanges* changes) {
         std::vector<float*> in{const_cast<float*>(input[0].data()) + from, const_cast<float*>(input[1].data()) + from};
         std::vector<float*> o{out[0].data() + from, out[1].data() + from};
-        EXPECT_EQ(effect.process(in, o, frames, changes), vst3::kResultOk);
+        EXPECT_EQ(effect.process(in, o, frames, changes), vst3_abi::kResultOk);
     };
     call(0, kBlock, nullptr);
     if (!split) {
         ParamChanges changes;
         for (const Point& p : points) {
-            const vst3::ParamID id = parameterId(effect.controller(), p.name);
+            const vst3_abi::ParamID id = parameterId(effect.controller(), p.name);
             changes.add(id, p.offset, valueOf(effect.controller(), id, p.value));
         }
         call(kBlock, kBlock, &changes);
@@ -48,7 +48,7 @@ Planar renderWith(const std::vector<Point>& points, bool split, const Planar& in
         ParamChanges changes;
         for (const Point& p : points)
             if (p.offset == cuts[i]) {
-                const vst3::ParamID id = parameterId(effect.controller(), p.name);
+                const vst3_abi::ParamID id = parameterId(effect.controller(), p.name);
                 changes.add(id, 0, valueOf(effect.controller(), id, p.value));
             }
         call(kBlock + cuts[i], cuts[i + 1] - cuts[i], &changes);
@@ -71,11 +71,11 @@ TEST(Vst3Automation, AZeroFrameCallFlushesChanges) {
     auto run = [&](bool flushFirst) {
         HostedEffect effect(builtModule());
         EXPECT_TRUE(effect.start(2, 48000, 512));
-        const vst3::ParamID comp = parameterId(effect.controller(), "COMP");
+        const vst3_abi::ParamID comp = parameterId(effect.controller(), "COMP");
         ParamChanges changes;
         changes.add(comp, 0, valueOf(effect.controller(), comp, "10"));
         if (flushFirst) {
-            EXPECT_EQ(effect.process({nullptr, nullptr}, {nullptr, nullptr}, 0, &changes), vst3::kResultOk);
+            EXPECT_EQ(effect.process({nullptr, nullptr}, {nullptr, nullptr}, 0, &changes), vst3_abi::kResultOk);
             EXPECT_DOUBLE_EQ(effect.controller()->getParamNormalized(comp), 1.0);
             return render(effect, input, 512);
         }

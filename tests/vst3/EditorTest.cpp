@@ -16,7 +16,7 @@
 namespace vst3test {
 namespace {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 // A host's frame with its Linux run loop: it records what the view registers and the sizes the
 // view asks for, and runs the view's handlers when the test says.
@@ -71,7 +71,7 @@ class TestFrame final : public IPlugFrame, public linux::IRunLoop {
 class Vst3Editor : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::usePrivateEnvironment();
+        test_support::usePrivateEnvironment();
         unsetenv("VELMORA_BACKING");
         ASSERT_TRUE(xvfb.ready()) << xvfb.error();
         display = XOpenDisplay(nullptr);
@@ -99,7 +99,7 @@ class Vst3Editor : public ::testing::Test {
         return r;
     }
 
-    view_test::VirtualDisplay xvfb;
+    view_tests::VirtualDisplay xvfb;
     Display* display = nullptr;
     Window parent = 0;
     HostedEffect effect{builtModule()};

@@ -11,27 +11,27 @@ Module& builtModule() {
 }
 
 Planar demoInput(int channels, double seconds) {
-    const client::DemoSignal s = client::makeDemoSignal(48000.0, seconds);
+    const velmora::client::DemoSignal s = velmora::client::makeDemoSignal(48000.0, seconds);
     Planar p{s.left};
     if (channels == 2) p.push_back(s.right);
     return p;
 }
 
-vst3::ParamID parameterId(vst3::IEditController* controller, const std::string& name) {
-    for (vst3::int32 i = 0; i < controller->getParameterCount(); ++i) {
-        vst3::ParameterInfo info{};
-        if (controller->getParameterInfo(i, info) == vst3::kResultOk && velmora_vst3::utf8Of(info.title) == name)
+vst3_abi::ParamID parameterId(vst3_abi::IEditController* controller, const std::string& name) {
+    for (vst3_abi::int32 i = 0; i < controller->getParameterCount(); ++i) {
+        vst3_abi::ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) == vst3_abi::kResultOk && velmora::vst3::utf8Of(info.title) == name)
             return info.id;
     }
     ADD_FAILURE() << "no parameter " << name;
     return 0xFFFFFFFFu;
 }
 
-double valueOf(vst3::IEditController* controller, vst3::ParamID id, const std::string& text) {
-    vst3::String128 field{};
-    velmora_vst3::copyText(field, text);
-    vst3::ParamValue v = -1;
-    EXPECT_EQ(controller->getParamValueByString(id, field, v), vst3::kResultOk) << text;
+double valueOf(vst3_abi::IEditController* controller, vst3_abi::ParamID id, const std::string& text) {
+    vst3_abi::String128 field{};
+    velmora::vst3::copyText(field, text);
+    vst3_abi::ParamValue v = -1;
+    EXPECT_EQ(controller->getParamValueByString(id, field, v), vst3_abi::kResultOk) << text;
     return v;
 }
 

@@ -17,9 +17,9 @@ Module& builtModule();
 Planar demoInput(int channels, double seconds);
 
 // A parameter's ID by its name, as the controller lists it.
-vst3::ParamID parameterId(vst3::IEditController* controller, const std::string& name);
+vst3_abi::ParamID parameterId(vst3_abi::IEditController* controller, const std::string& name);
 // The normalised value of a value's text, by the controller's own parsing.
-double valueOf(vst3::IEditController* controller, vst3::ParamID id, const std::string& text);
+double valueOf(vst3_abi::IEditController* controller, vst3_abi::ParamID id, const std::string& text);
 
 inline bool sameBits(const Planar& a, const Planar& b) {
     if (a.size() != b.size()) return false;

@@ -5,7 +5,7 @@
 
 namespace vst3test {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 tresult MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
     if (!buffer || numBytes < 0) return kInvalidArgument;

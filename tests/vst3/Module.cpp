@@ -8,7 +8,7 @@
 
 namespace vst3test {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 namespace {
 

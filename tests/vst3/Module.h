@@ -17,11 +17,11 @@ class Module {
     ~Module();
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
-    vst3::IPluginFactory* factory() const { return factory_; }
+    vst3_abi::IPluginFactory* factory() const { return factory_; }
 
   private:
     void* handle_ = nullptr;
-    vst3::IPluginFactory* factory_ = nullptr;
+    vst3_abi::IPluginFactory* factory_ = nullptr;
 };
 
 // One effect of the module, set up and driven as a host does.
@@ -32,30 +32,30 @@ class HostedEffect {
     HostedEffect(const HostedEffect&) = delete;
     HostedEffect& operator=(const HostedEffect&) = delete;
 
-    vst3::IComponent* component() const { return component_; }
-    vst3::IAudioProcessor* processor() const { return processor_; }
-    vst3::IEditController* controller() const { return controller_; }
+    vst3_abi::IComponent* component() const { return component_; }
+    vst3_abi::IAudioProcessor* processor() const { return processor_; }
+    vst3_abi::IEditController* controller() const { return controller_; }
 
     // Bus arrangement, set-up, activation and processing on; false when the effect refuses any.
     bool start(int channels, double sampleRate, int maxBlock);
     // One process call over planar buffers (`in` may be the same as `out`).
-    vst3::tresult process(const std::vector<float*>& in, const std::vector<float*>& out, int frames,
-                          ParamChanges* changes = nullptr, ParamChanges* outChanges = nullptr);
+    vst3_abi::tresult process(const std::vector<float*>& in, const std::vector<float*>& out, int frames,
+                              ParamChanges* changes = nullptr, ParamChanges* outChanges = nullptr);
 
     std::string state();
-    vst3::tresult restore(const std::string& bytes);
+    vst3_abi::tresult restore(const std::string& bytes);
     // The normalised value of a plain one, by the effect's own conversion.
-    double normalized(vst3::ParamID id, double plain) { return controller_->plainParamToNormalized(id, plain); }
+    double normalized(vst3_abi::ParamID id, double plain) { return controller_->plainParamToNormalized(id, plain); }
 
   private:
-    vst3::IComponent* component_ = nullptr;
-    vst3::IAudioProcessor* processor_ = nullptr;
-    vst3::IEditController* controller_ = nullptr;
+    vst3_abi::IComponent* component_ = nullptr;
+    vst3_abi::IAudioProcessor* processor_ = nullptr;
+    vst3_abi::IEditController* controller_ = nullptr;
     bool active_ = false;
 };
 
 // The class ID of the module's first class.
-std::string firstClassId(vst3::IPluginFactory* factory);
+std::string firstClassId(vst3_abi::IPluginFactory* factory);
 
 // Planar audio: one vector per channel.
 using Planar = std::vector<std::vector<float>>;

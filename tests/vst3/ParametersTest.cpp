@@ -7,7 +7,7 @@
 namespace vst3test {
 namespace {
 
-using namespace vst3;
+using namespace vst3_abi;
 
 struct Expected {
     const char* name;
@@ -41,7 +41,7 @@ ParameterInfo infoOf(IEditController* ctl, ParamID id) {
 std::string textOf(IEditController* ctl, ParamID id, ParamValue v) {
     String128 s{};
     EXPECT_EQ(ctl->getParamStringByValue(id, v, s), kResultOk);
-    return velmora_vst3::utf8Of(s);
+    return velmora::vst3::utf8Of(s);
 }
 
 class Vst3Parameters : public ::testing::Test {
@@ -56,7 +56,7 @@ TEST_F(Vst3Parameters, PublishNamesUnitsStepsAndValueNamesThatRoundTrip) {
         SCOPED_TRACE(e.name);
         const ParamID id = parameterId(ctl, e.name);
         const ParameterInfo info = infoOf(ctl, id);
-        EXPECT_EQ(velmora_vst3::utf8Of(info.units), e.units);
+        EXPECT_EQ(velmora::vst3::utf8Of(info.units), e.units);
         EXPECT_EQ(info.stepCount, e.steps);
         EXPECT_TRUE(info.flags & ParameterInfo::kCanAutomate);
         for (int32 k = 0; k < static_cast<int32>(e.valueNames.size()); ++k) {
@@ -70,7 +70,7 @@ TEST_F(Vst3Parameters, PublishNamesUnitsStepsAndValueNamesThatRoundTrip) {
     EXPECT_EQ(textOf(ctl, parameterId(ctl, "LEVEL"), 0.25), "-7.5");
     const ParameterInfo meter = infoOf(ctl, parameterId(ctl, "METER"));
     EXPECT_EQ(meter.flags, ParameterInfo::kIsReadOnly);
-    EXPECT_EQ(infoOf(ctl, velmora_vst3::kBypassId).flags & ParameterInfo::kIsBypass, ParameterInfo::kIsBypass);
+    EXPECT_EQ(infoOf(ctl, velmora::vst3::kBypassId).flags & ParameterInfo::kIsBypass, ParameterInfo::kIsBypass);
     EXPECT_EQ(ctl->setParamNormalized(parameterId(ctl, "METER"), 0.5), kResultFalse);
 }
 
@@ -81,18 +81,18 @@ TEST_F(Vst3Parameters, FactoryPresetsAreTheProgramList) {
     ProgramListInfo list{};
     ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
     EXPECT_EQ(list.programCount, 11);
-    const ParameterInfo program = infoOf(ctl, velmora_vst3::kProgramId);
+    const ParameterInfo program = infoOf(ctl, velmora::vst3::kProgramId);
     EXPECT_TRUE(program.flags & ParameterInfo::kIsProgramChange);
     EXPECT_EQ(program.stepCount, 10);
     for (int32 i = 0; i < list.programCount; ++i) {
         String128 name{};
         ASSERT_EQ(units->getProgramName(list.id, i, name), kResultOk);
-        EXPECT_EQ(textOf(ctl, velmora_vst3::kProgramId, i / 10.0), velmora_vst3::utf8Of(name));
+        EXPECT_EQ(textOf(ctl, velmora::vst3::kProgramId, i / 10.0), velmora::vst3::utf8Of(name));
     }
     String128 name{};
     EXPECT_EQ(units->getProgramName(list.id, 11, name), kInvalidArgument);
     // Choosing one through the controller sets the unit's values, as the host then reads them.
-    ASSERT_EQ(ctl->setParamNormalized(velmora_vst3::kProgramId, valueOf(ctl, velmora_vst3::kProgramId, "Mid Crush")),
+    ASSERT_EQ(ctl->setParamNormalized(velmora::vst3::kProgramId, valueOf(ctl, velmora::vst3::kProgramId, "Mid Crush")),
               kResultOk);
     EXPECT_EQ(textOf(ctl, parameterId(ctl, "MODE"), ctl->getParamNormalized(parameterId(ctl, "MODE"))), "MID");
     units->release();
@@ -101,14 +101,14 @@ TEST_F(Vst3Parameters, FactoryPresetsAreTheProgramList) {
 TEST_F(Vst3Parameters, AProgramChangeInProcessReportsTheValuesItSet) {
     ASSERT_TRUE(effect.start(2, 48000, 64));
     ParamChanges changes, out;
-    changes.add(velmora_vst3::kProgramId, 10, valueOf(ctl, velmora_vst3::kProgramId, "Mid Crush"));
+    changes.add(velmora::vst3::kProgramId, 10, valueOf(ctl, velmora::vst3::kProgramId, "Mid Crush"));
     render(effect, demoInput(2, 64.0 / 48000), 64, &changes);
     const Planar input = demoInput(2, 64.0 / 48000);
     std::vector<float*> in{const_cast<float*>(input[0].data()), const_cast<float*>(input[1].data())};
     Planar output(2, std::vector<float>(64));
     std::vector<float*> o{output[0].data(), output[1].data()};
     ParamChanges again;
-    again.add(velmora_vst3::kProgramId, 0, valueOf(ctl, velmora_vst3::kProgramId, "Mid Crush"));
+    again.add(velmora::vst3::kProgramId, 0, valueOf(ctl, velmora::vst3::kProgramId, "Mid Crush"));
     ASSERT_EQ(effect.process(in, o, 64, &again, &out), kResultOk);
     const ParamQueue* mode = out.find(parameterId(ctl, "MODE"));
     ASSERT_NE(mode, nullptr);

@@ -20,11 +20,11 @@ TEST(Vst3Realtime, ProcessNeitherAllocatesNorLocks) {
         std::vector<ParamChanges> changes(30);
         for (int round = 0; round < 30; ++round) {
             const int frames = sizes[round % 6];
-            for (vst3::ParamID id = 0; id < 12; ++id)
+            for (vst3_abi::ParamID id = 0; id < 12; ++id)
                 changes[static_cast<size_t>(round)].add(id, frames > 1 ? (static_cast<int>(id) * 7) % frames : 0,
                                                         (round % 4) / 3.0);
-            changes[static_cast<size_t>(round)].add(velmora_vst3::kBypassId, 0, round % 5 == 4 ? 1.0 : 0.0);
-            changes[static_cast<size_t>(round)].add(velmora_vst3::kProgramId, 0, (round % 11) / 10.0);
+            changes[static_cast<size_t>(round)].add(velmora::vst3::kBypassId, 0, round % 5 == 4 ? 1.0 : 0.0);
+            changes[static_cast<size_t>(round)].add(velmora::vst3::kProgramId, 0, (round % 11) / 10.0);
         }
         ParamChanges meter;
         // The host's buffer lists, sized before the count.
@@ -44,7 +44,7 @@ TEST(Vst3Realtime, ProcessNeitherAllocatesNorLocks) {
             for (int round = 0; round < 30; ++round) {
                 const int frames = sizes[round % 6];
                 if (at + static_cast<size_t>(frames) > input[0].size()) at = 0;
-                EXPECT_EQ(call(at, frames, &changes[static_cast<size_t>(round)], nullptr), vst3::kResultOk);
+                EXPECT_EQ(call(at, frames, &changes[static_cast<size_t>(round)], nullptr), vst3_abi::kResultOk);
                 at += static_cast<size_t>(frames);
             }
             allocations = realtime::allocations;

@@ -48,13 +48,13 @@ Planar readWav(const std::filesystem::path& path) {
 }
 
 Planar viaVelmora(const Case& c, const Planar& input, int block) {
-    testsupport::TempDir dir;
+    test_support::TempDir dir;
     writeWav(dir / "in.wav", input);
     std::vector<std::string> argv{VELMORA_EXECUTABLE, "process", dir / "in.wav", dir / "out.wav",      "--quiet",
                                   "--bits",           "float",   "--block",      std::to_string(block)};
     if (c.preset) argv.insert(argv.end(), {"--preset", c.preset});
     for (const Setting& s : c.settings) argv.insert(argv.end(), {"--set", std::string(s.name) + "=" + s.value});
-    const testsupport::RunResult r = testsupport::run(argv);
+    const test_support::RunResult r = test_support::run(argv);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return readWav(dir / "out.wav");
 }
@@ -62,11 +62,11 @@ Planar viaVelmora(const Case& c, const Planar& input, int block) {
 Planar viaVst3(const Case& c, const Planar& input, int block) {
     HostedEffect effect(builtModule());
     EXPECT_TRUE(effect.start(static_cast<int>(input.size()), 48000, block));
-    vst3::IEditController* ctl = effect.controller();
+    vst3_abi::IEditController* ctl = effect.controller();
     ParamChanges changes;
-    if (c.preset) changes.add(velmora_vst3::kProgramId, 0, valueOf(ctl, velmora_vst3::kProgramId, c.preset));
+    if (c.preset) changes.add(velmora::vst3::kProgramId, 0, valueOf(ctl, velmora::vst3::kProgramId, c.preset));
     for (const Setting& s : c.settings) {
-        const vst3::ParamID id = parameterId(ctl, s.name);
+        const vst3_abi::ParamID id = parameterId(ctl, s.name);
         changes.add(id, 0, valueOf(ctl, id, s.value));
     }
     return render(effect, input, block, &changes);

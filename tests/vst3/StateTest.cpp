@@ -11,14 +11,14 @@ namespace {
 std::string configuredState(bool bypass) {
     HostedEffect effect(builtModule());
     EXPECT_TRUE(effect.start(2, 48000, 256));
-    vst3::IEditController* ctl = effect.controller();
+    vst3_abi::IEditController* ctl = effect.controller();
     ParamChanges changes;
-    changes.add(velmora_vst3::kProgramId, 0, valueOf(ctl, velmora_vst3::kProgramId, "Mid Glow"));
-    const vst3::ParamID comp = parameterId(ctl, "COMP");
+    changes.add(velmora::vst3::kProgramId, 0, valueOf(ctl, velmora::vst3::kProgramId, "Mid Glow"));
+    const vst3_abi::ParamID comp = parameterId(ctl, "COMP");
     changes.add(comp, 0, valueOf(ctl, comp, "7.25"));
-    const vst3::ParamID high = parameterId(ctl, "HIGH FREQ");
+    const vst3_abi::ParamID high = parameterId(ctl, "HIGH FREQ");
     changes.add(high, 0, valueOf(ctl, high, "13 kHz"));
-    if (bypass) changes.add(velmora_vst3::kBypassId, 0, 1.0);
+    if (bypass) changes.add(velmora::vst3::kBypassId, 0, 1.0);
     render(effect, demoInput(2, 0.01), 256, &changes);
     return effect.state();
 }
@@ -29,9 +29,9 @@ TEST(Vst3State, RestoresInAnotherInstanceAndRendersIdentically) {
     Planar outputs[2];
     for (Planar& out : outputs) {
         HostedEffect effect(builtModule());
-        ASSERT_EQ(effect.restore(saved), vst3::kResultOk);
+        ASSERT_EQ(effect.restore(saved), vst3_abi::kResultOk);
         EXPECT_EQ(effect.state(), saved);  // bit-exact round trip
-        vst3::IEditController* ctl = effect.controller();
+        vst3_abi::IEditController* ctl = effect.controller();
         EXPECT_DOUBLE_EQ(ctl->getParamNormalized(parameterId(ctl, "COMP")),
                          valueOf(ctl, parameterId(ctl, "COMP"), "7.25"));
         EXPECT_DOUBLE_EQ(ctl->getParamNormalized(parameterId(ctl, "HIGH FREQ")), 1.0);
@@ -47,8 +47,8 @@ TEST(Vst3State, RestoresInAnotherInstanceAndRendersIdentically) {
 TEST(Vst3State, KeepsTheHostBypass) {
     const std::string saved = configuredState(true);
     HostedEffect effect(builtModule());
-    ASSERT_EQ(effect.restore(saved), vst3::kResultOk);
-    EXPECT_EQ(effect.controller()->getParamNormalized(velmora_vst3::kBypassId), 1.0);
+    ASSERT_EQ(effect.restore(saved), vst3_abi::kResultOk);
+    EXPECT_EQ(effect.controller()->getParamNormalized(velmora::vst3::kBypassId), 1.0);
     ASSERT_TRUE(effect.start(2, 48000, 512));
     const Planar input = demoInput(2, 0.1);
     EXPECT_TRUE(sameBits(render(effect, input, 512), input)) << "bypass passes the input bit for bit";
@@ -90,17 +90,17 @@ const Hostile kHostile[] = {
 TEST(Vst3State, RefusesHostileStreamsAndStaysAsItWas) {
     const std::string good = configuredState(false);
     HostedEffect effect(builtModule());
-    ASSERT_EQ(effect.restore(good), vst3::kResultOk);
-    vst3::IEditController* ctl = effect.controller();
+    ASSERT_EQ(effect.restore(good), vst3_abi::kResultOk);
+    vst3_abi::IEditController* ctl = effect.controller();
     const double comp = ctl->getParamNormalized(parameterId(ctl, "COMP"));
     for (const Hostile& h : kHostile) {
         SCOPED_TRACE(h.why);
-        EXPECT_EQ(effect.restore(h.make(good)), vst3::kResultFalse);
+        EXPECT_EQ(effect.restore(h.make(good)), vst3_abi::kResultFalse);
         EXPECT_EQ(effect.state(), good);
         EXPECT_EQ(ctl->getParamNormalized(parameterId(ctl, "COMP")), comp);
     }
-    EXPECT_EQ(effect.component()->setState(nullptr), vst3::kInvalidArgument);
-    EXPECT_EQ(effect.component()->getState(nullptr), vst3::kInvalidArgument);
+    EXPECT_EQ(effect.component()->setState(nullptr), vst3_abi::kInvalidArgument);
+    EXPECT_EQ(effect.component()->getState(nullptr), vst3_abi::kInvalidArgument);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ size_t ringOut(int preset) {
         HostedEffect effect(builtModule());
         EXPECT_TRUE(effect.start(1, kRate, 512));
         ParamChanges changes;
-        changes.add(velmora_vst3::kProgramId, 0, preset / 10.0);
+        changes.add(velmora::vst3::kProgramId, 0, preset / 10.0);
         out[i] = render(effect, i == 0 ? impulse : silence, 512, &changes);
     }
     size_t last = 0;

@@ -8,11 +8,11 @@
 
 namespace {
 
-using wrapper::ParameterMap;
+using velmora::wrapper::ParameterMap;
 
-client::ParameterDescription describe(AudioUnitParameterID id, const char* name, float lo, float hi, float def,
-                                      AudioUnitParameterUnit unit, std::vector<std::string> names = {}) {
-    client::ParameterDescription d;
+velmora::client::ParameterDescription describe(AudioUnitParameterID id, const char* name, float lo, float hi, float def,
+                                               AudioUnitParameterUnit unit, std::vector<std::string> names = {}) {
+    velmora::client::ParameterDescription d;
     d.id = id;
     d.name = name;
     d.info.minValue = lo;

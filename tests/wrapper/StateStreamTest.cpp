@@ -6,9 +6,9 @@
 
 namespace {
 
-using wrapper::decodeStateStream;
-using wrapper::encodeStateStream;
-using wrapper::StreamState;
+using velmora::wrapper::decodeStateStream;
+using velmora::wrapper::encodeStateStream;
+using velmora::wrapper::StreamState;
 
 const StreamState kStates[] = {
     {{std::string("ZAMp\0\0\0\1\x3f\x80\0\0", 12), std::string("Mid Glow")}, false},
@@ -37,7 +37,7 @@ TEST(StateStream, RefusesEveryCutAndEveryFlippedBit) {
             EXPECT_FALSE(decodeStateStream(b)) << "byte " << i << " bit " << bit;
         }
     EXPECT_FALSE(decodeStateStream(good + "x"));
-    EXPECT_FALSE(decodeStateStream(std::string(wrapper::kMaxStateStream + 1, 'V')));
+    EXPECT_FALSE(decodeStateStream(std::string(velmora::wrapper::kMaxStateStream + 1, 'V')));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vst3 {
+namespace vst3_abi {
 
 using int8 = int8_t;
 using int16 = int16_t;
@@ -75,4 +75,4 @@ class IPluginBase : public FUnknown {
     static constexpr Uid iid{0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625};
 };
 
-}  // namespace vst3
+}  // namespace vst3_abi

@@ -2,7 +2,7 @@
 
 #include "vst3/abi/Processing.h"
 
-namespace vst3 {
+namespace vst3_abi {
 
 using UnitID = int32;
 using ProgramListID = int32;
@@ -102,4 +102,4 @@ class IUnitInfo : public FUnknown {
     static constexpr Uid iid{0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1};
 };
 
-}  // namespace vst3
+}  // namespace vst3_abi

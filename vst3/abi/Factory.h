@@ -2,7 +2,7 @@
 
 #include "vst3/abi/Base.h"
 
-namespace vst3 {
+namespace vst3_abi {
 
 struct PFactoryInfo {
     enum { kNoFlags = 0, kUnicode = 1 << 4 };
@@ -68,4 +68,4 @@ class IPluginFactory3 : public IPluginFactory2 {
 
 inline constexpr const char* kVstAudioEffectClass = "Audio Module Class";
 
-}  // namespace vst3
+}  // namespace vst3_abi

@@ -2,7 +2,7 @@
 
 #include "vst3/abi/Base.h"
 
-namespace vst3 {
+namespace vst3_abi {
 
 using ParamID = uint32;
 using ParamValue = double;
@@ -134,4 +134,4 @@ class IProcessContextRequirements : public FUnknown {
 inline constexpr uint32 kNoTail = 0;
 inline constexpr uint32 kInfiniteTail = 0xFFFFFFFFu;
 
-}  // namespace vst3
+}  // namespace vst3_abi

@@ -2,7 +2,7 @@
 
 #include "vst3/abi/Base.h"
 
-namespace vst3 {
+namespace vst3_abi {
 
 inline constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
@@ -75,4 +75,4 @@ class IRunLoop : public FUnknown {
 
 }  // namespace linux
 
-}  // namespace vst3
+}  // namespace vst3_abi

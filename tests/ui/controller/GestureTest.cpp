@@ -4,7 +4,7 @@
 
 #include "tests/ui/controller/Panel.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 
 namespace {
 constexpr CGPoint kAt{300.0, 300.0};

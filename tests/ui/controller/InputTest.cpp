@@ -2,7 +2,7 @@
 
 #include "tests/ui/controller/Panel.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 
 namespace {
 

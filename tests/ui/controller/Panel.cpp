@@ -10,13 +10,13 @@
 #include "platform/ParameterListeners.h"
 #include "tests/support/PrivateEnvironment.h"
 
-namespace panel_test {
+namespace panel_tests {
 
 namespace {
 
 // Set before anything reads the environment.
 const struct PrivateEnvironment {
-    PrivateEnvironment() { testing_support::usePrivateEnvironment(); }
+    PrivateEnvironment() { test_support::usePrivateEnvironment(); }
 } environment;
 
 void onValue(void* log, void*, const AudioUnitParameter* p, AudioUnitParameterValue v) {
@@ -143,4 +143,4 @@ std::unique_ptr<Bitmap> renderFrame(PanelController& pc) {
     return bitmap;
 }
 
-}  // namespace panel_test
+}  // namespace panel_tests

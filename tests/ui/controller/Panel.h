@@ -15,10 +15,10 @@
 #include "ui/drawing/Context.h"
 #include "ui/controller/PanelController.h"
 
-namespace panel_test {
+namespace panel_tests {
 
-using testing_support::setUnitValue;
-using testing_support::unitValue;
+using test_support::setUnitValue;
+using test_support::unitValue;
 using zam::ui::CGPoint;
 using zam::ui::Control;
 using zam::ui::ControlKind;
@@ -40,7 +40,7 @@ using velmora::kWet;
 
 // The product's panel size and id; the controls are a generic panel's, built by each test.
 struct Panel {
-    testing_support::HostedUnit unit;
+    test_support::HostedUnit unit;
     std::unique_ptr<PanelController> pc;
     Panel();
     PanelController& operator*() { return *pc; }
@@ -99,4 +99,4 @@ class Bitmap {
 // A black background, then one frame of the controller.
 std::unique_ptr<Bitmap> renderFrame(PanelController& pc);
 
-}  // namespace panel_test
+}  // namespace panel_tests

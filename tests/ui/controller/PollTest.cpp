@@ -6,7 +6,7 @@
 #include "tests/ui/controller/Panel.h"
 #include "ui/update/UpdateCheck.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/CoreFoundation.h"
 #include "tests/ui/controller/Panel.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 
 namespace {
 

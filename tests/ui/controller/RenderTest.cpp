@@ -5,7 +5,7 @@
 #include "tests/ui/controller/Panel.h"
 #include "ui/drawing/Theme.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 
 namespace {
 

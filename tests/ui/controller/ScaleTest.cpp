@@ -3,7 +3,7 @@
 #include "tests/ui/controller/Panel.h"
 #include "ui/settings/Settings.h"
 
-using namespace panel_test;
+using namespace panel_tests;
 using zam::ui::Settings;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ui/drawing/Theme.h"
 
 using namespace zam::ui;
-using namespace primitives_test;
+using namespace primitives_tests;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace primitives_test {
+namespace primitives_tests {
 
 Canvas::Canvas(double widthPoints, double heightPoints, double scale, zam::ui::Color bg)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(widthPoints * scale)),
@@ -65,4 +65,4 @@ long Canvas::coverage() const {
     return total;
 }
 
-}  // namespace primitives_test
+}  // namespace primitives_tests

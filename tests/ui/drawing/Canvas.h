@@ -7,7 +7,7 @@
 #include "ui/drawing/Color.h"
 #include "ui/drawing/Context.h"
 
-namespace primitives_test {
+namespace primitives_tests {
 
 struct Pixel {
     int r, g, b, a;
@@ -45,4 +45,4 @@ class Canvas {
     Pixel background_;
 };
 
-}  // namespace primitives_test
+}  // namespace primitives_tests

@@ -7,7 +7,7 @@
 #include "ui/drawing/Drawing.h"
 
 using namespace zam::ui;
-using namespace primitives_test;
+using namespace primitives_tests;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ui/drawing/Theme.h"
 
-namespace primitives_test {
+namespace primitives_tests {
 
 // Every test starts and ends with the initial theme and no hooks.
 class Primitives : public testing::Test {
@@ -21,4 +21,4 @@ class Primitives : public testing::Test {
     }
 };
 
-}  // namespace primitives_test
+}  // namespace primitives_tests
