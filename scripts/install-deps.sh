@@ -15,6 +15,10 @@ packages=(
   libqt5x11extras5
   # the Debian package: CPack's dependency list, its changelog check, lintian
   dpkg-dev file lintian
+  # clap-info, built by the CLAP tests from the shared tools
+  libjsoncpp-dev
+  # Qtractor's plug-in scanner, which the CLAP tests load Velmora.clap with
+  qtractor
 )
 
 missing=()
