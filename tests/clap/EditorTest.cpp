@@ -5,11 +5,15 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "panel/PanelLayout.h"
 #include "tests/clap/Host.h"
 #include "tests/support/PrivateEnvironment.h"
 #include "tests/view/VirtualDisplay.h"
+#include "tests/view/Xdotool.h"
 
 namespace clap_tests {
 namespace {
@@ -91,6 +95,37 @@ TEST_F(ClapEditor, EmbedsAndRunsOnTheHostsTimerAndDescriptors) {
     XSync(display, False);
     EXPECT_EQ(children(), 0u);
     ASSERT_TRUE(open()) << "opened again";
+    gui->destroy(instance->plugin());
+}
+
+// A click on the panel's MID switch reaches the host as MODE's events at the next flush, which
+// the editor asked the host for.
+TEST_F(ClapEditor, AClickReachesTheHostAsParameterEvents) {
+    ASSERT_TRUE(open());
+    TestHost& host = instance->host();
+    host.runLoop(instance->plugin(), 10);
+    namespace layout = velmora::panel;
+    const double scale = size().first / layout::kWidth;
+    const layout::CGRect& r = layout::kMidSwitch;
+    ASSERT_TRUE(view_tests::xdotool(view_tests::moveTo(parent, static_cast<int>((r.x + r.width / 2) * scale),
+                                                       static_cast<int>((r.y + r.height / 2) * scale))));
+    ASSERT_TRUE(view_tests::xdotool({"click", "1"}));
+    const clap_id mode = instance->parameterId("MODE");
+    OutputEvents back;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto sent = [&] {
+        for (const OutputEvents::Event& e : back.events)
+            if (e.type == CLAP_EVENT_PARAM_VALUE && e.id == mode && e.value == 1.0) return true;
+        return false;
+    };
+    while (!sent() && std::chrono::steady_clock::now() < deadline) {
+        host.runLoop(instance->plugin(), 1);
+        if (host.flushRequests > 0) instance->flush(InputEvents{}, &back);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sent()) << "MODE was not sent as MID";
+    EXPECT_GT(host.flushRequests, 0) << "the host was asked to flush";
+    EXPECT_EQ(instance->value(mode), 1.0);
     gui->destroy(instance->plugin());
 }
 
