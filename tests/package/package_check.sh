@@ -25,9 +25,10 @@ version=$(dpkg-deb -f "$deb" Version)
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 
-# Only the bundle, the link to its unit, the command, its manual page and its doc folder.
-places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/vst3/Velmora\.vst3(/.*)?|lib/clap/Velmora\.(clap|component)|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?)$'
-parents='^\./usr/((bin|lib|lib/lv2|lib/vst3|lib/clap|share|share/man|share/man/man1|share/doc)/)?$'
+# Only the bundles, the CLAP plug-in, the link to the unit, the command, its manual page, its doc
+# folder and its lintian overrides.
+places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/vst3/Velmora\.vst3(/.*)?|lib/clap/Velmora\.(clap|component)|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?|share/lintian/overrides/velmora)$'
+parents='^\./usr/((bin|lib|lib/lv2|lib/vst3|lib/clap|share|share/man|share/man/man1|share/doc|share/lintian|share/lintian/overrides)/)?$'
 stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev "$places" | grep -Ev "$parents" || true)
 [ -z "$stray" ] || fail "files outside the package's places: $stray"
 dpkg-deb -x "$deb" "$work/unpacked"
@@ -70,7 +71,7 @@ apt purge velmora
 dpkg-query -W velmora >/dev/null 2>&1 && fail "velmora is still known to dpkg"
 while IFS= read -r path; do
   case $path in
-    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/vst3/Velmora.vst3* | /usr/lib/clap/Velmora.* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora*)
+    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/vst3/Velmora.vst3* | /usr/lib/clap/Velmora.* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora* | /usr/share/lintian/overrides/velmora)
       if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after removal"; fi ;;
   esac
 done <<<"$files"
