@@ -3,8 +3,8 @@
 #   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
 #               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
 #   build-asan  every test suite under ASan + UBSan;
-#   build-tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads
-#               under ThreadSanitizer.
+#   build-tsan  the stress tests (the unit, the VST3 and CLAP plug-ins) and a velmora batch on
+#               four threads under ThreadSanitizer.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
