@@ -17,6 +17,10 @@ packages_test=(
   liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
   libqt5x11extras5
+  # clap-info, built by the CLAP tests from the shared tools
+  libjsoncpp-dev
+  # Qtractor's plug-in scanner, which the CLAP tests load Velmora.clap with
+  qtractor
 )
 
 # Packaging and linting: CPack's dependency list, the changelog check, lintian.
