@@ -15,6 +15,12 @@ packages=(
   libqt5x11extras5
   # the Debian package: CPack's dependency list, its changelog check, lintian
   dpkg-dev file lintian
+  # the per-call instruction counts (scripts/percall-instructions.sh, engine-instructions.sh)
+  valgrind
+  # third-party LV2 effects timed beside Velmora (scripts/lv2-side-by-side.sh)
+  x42-plugins
+  calf-plugins
+  lsp-plugins-lv2
 )
 
 missing=()

@@ -1,5 +1,5 @@
 // Renders a number of frames of pink noise through one of the product's interfaces in blocks of
-// a given size, for counting instructions per render call (bench/percall/percall.sh): only
+// a given size, for counting instructions per render call (scripts/percall-instructions.sh): only
 // percall_render_call is counted (callgrind --toggle-collect), and two runs of different lengths
 // differ only by the calls between them, so loading and the first calls leave no trace.
 //   percall_frames <wrapper> <block> <frames>      percall_frames --wrappers
