@@ -20,10 +20,9 @@ constexpr long kShort = 4096, kLong = 16384;
 double counted(const std::string& wrapper, long block, long frames) {
     test_support::TempDir dir;
     const std::string out = (dir.path() / "callgrind.out").string();
-    const test_support::RunResult r =
-        test_support::run({"valgrind", "--tool=callgrind", "--collect-atstart=no", "--toggle-collect=percall_render_call",
-                           "--callgrind-out-file=" + out, PERCALL_FRAMES, wrapper, std::to_string(block),
-                           std::to_string(frames)});
+    const test_support::RunResult r = test_support::run(
+        {"valgrind", "--tool=callgrind", "--collect-atstart=no", "--toggle-collect=percall_render_call",
+         "--callgrind-out-file=" + out, PERCALL_FRAMES, wrapper, std::to_string(block), std::to_string(frames)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(test_support::readBytes(out));
     for (std::string line; std::getline(lines, line);)
@@ -60,8 +59,8 @@ TEST(PerCallCost, SmallBlocksCostPerFrameNearlyWhatLargeOnesDo) {
         const double large = perFrame(wrapper, 512);
         for (const Bound& b : {Bound{16, 1.45}, Bound{1, 9.5}}) {
             const double small = perFrame(wrapper, b.block);
-            std::printf("%s: %.1f instructions per frame at %ld, %.1f at 512 (%.2f)\n", wrapper.c_str(), small,
-                        b.block, large, small / large);
+            std::printf("%s: %.1f instructions per frame at %ld, %.1f at 512 (%.2f)\n", wrapper.c_str(), small, b.block,
+                        large, small / large);
             EXPECT_LE(small / large, b.ratio) << wrapper << " at " << b.block;
         }
     }
