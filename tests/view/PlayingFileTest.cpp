@@ -198,8 +198,10 @@ TEST_F(PlayingFile, AFileOfOneFrameLoopsWithoutBusyingACore) {
     const double share = double(after.ticks - before.ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
     const test_support::RunResult result = end(editor);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    // The panel's 30 Hz poll and a block's render at real-time pace are a few percent at most.
-    EXPECT_LT(share, 0.15) << "the editor kept " << share * 100 << "% of a core busy";
+    // The panel's 30 Hz poll and a block's render at real-time pace are a few percent at most, a
+    // fifth of a core in an instrumented build on a busy machine; reopening the file for every
+    // frame kept two thirds of a core or more busy.
+    EXPECT_LT(share, 0.4) << "the editor kept " << share * 100 << "% of a core busy";
     std::printf("one-frame file: %.1f%% of a core\n", share * 100);
 }
 

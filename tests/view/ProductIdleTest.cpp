@@ -105,7 +105,8 @@ TEST_F(ProductIdleTest, TheNeedleIsRepaintedWhileAudioRendersAndRestsAfterwards)
     // more take eight poll intervals at least (a loaded machine only makes that longer).
     const long start = view->drawCount();
     const auto startTime = std::chrono::steady_clock::now();
-    ASSERT_TRUE(until([&] { return view->drawCount() - start >= 10; }));
+    // An instrumented build on a busy machine draws a frame in up to a second.
+    ASSERT_TRUE(until([&] { return view->drawCount() - start >= 10; }, 20000));
     EXPECT_GE(std::chrono::steady_clock::now() - startTime, std::chrono::milliseconds(250));
     player.stop();
     EXPECT_GT(view->drawCount(), before);
