@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per render call and per stereo frame through each of the product's interfaces
-# (the unit through the client library, the LV2 plug-in through lilv, the VST3 module through our
-# test host; bench/percall/Driver.h lists them) at blocks of 1, 16, 64 and 512 frames, 48 kHz,
-# pink noise, COMP 7 and WET 7, from a build's percall_frames:
+# (the unit through the client library, the LV2 plug-in through lilv, the VST3 module and
+# Velmora.clap through our test hosts; bench/percall/Driver.h lists them) at blocks of 1, 16, 64
+# and 512 frames, 48 kHz, pink noise, COMP 7 and WET 7, from a build's percall_frames:
 #   scripts/percall-instructions.sh [build-dir] [block...]        (default build/, 1 16 64 512)
 # Only the render call is counted (callgrind, --toggle-collect), over $short and over $long
 # frames; the difference of the two counts over the difference of calls is the cost of a call

@@ -31,6 +31,7 @@ struct Wrapper {
 std::unique_ptr<Driver> openUnit(uint32_t block);
 std::unique_ptr<Driver> openLv2(uint32_t block);
 std::unique_ptr<Driver> openVst3(uint32_t block);
+std::unique_ptr<Driver> openClap(uint32_t block);
 
 // Every interface measured, one row each.
 inline const std::vector<Wrapper>& wrappers() {
@@ -38,6 +39,7 @@ inline const std::vector<Wrapper>& wrappers() {
         {"unit", &openUnit},
         {"lv2", &openLv2},
         {"vst3", &openVst3},
+        {"clap", &openClap},
     };
     return table;
 }
