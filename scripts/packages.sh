@@ -15,6 +15,8 @@ packages_test=(
   clang libclang-rt-14-dev llvm clang-format
   xvfb xdotool imagemagick
   liblilv-dev lilv-utils sordi jalv jackd2 ardour
+  # lv2lint, built by the LV2 tests from the shared tools
+  meson libelf-dev
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
   libqt5x11extras5
   # clap-info, built by the CLAP tests from the shared tools

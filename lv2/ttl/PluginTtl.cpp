@@ -100,6 +100,8 @@ void writePlugin(std::ostream& out, const UnitTables& t, unsigned channels, bool
     out << iri(pluginUri(channels)) << "\n    a lv2:Plugin , lv2:SimulatorPlugin ;\n";
     out << "    doap:name " << quote(channels == 1 ? t.name + " Mono" : t.name) << " ;\n";
     out << "    lv2:project " << iri(kBaseUri) << " ;\n";
+    // Hosts and linters read the licence from the plug-in itself, not through its project.
+    out << "    doap:license " << iri(kLicenseUri) << " ;\n";
     out << "    lv2:minorVersion " << t.version.minor << " ;\n    lv2:microVersion " << t.version.micro << " ;\n";
     out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
     out << "    opts:supportedOption bufsz:maxBlockLength ;\n";
