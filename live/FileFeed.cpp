@@ -19,7 +19,8 @@ constexpr unsigned kLargestTake = 8192;
 
 FileFeed::FileFeed(std::unique_ptr<velmora::client::PlayerSource> source) : source_(std::move(source)) {
     const auto width = static_cast<std::size_t>(source_.channels());
-    const std::size_t aheadFrames = std::max<std::size_t>(static_cast<std::size_t>(source_.sampleRate()) / 2, 4 * kLargestTake);
+    const std::size_t aheadFrames =
+        std::max<std::size_t>(static_cast<std::size_t>(source_.sampleRate()) / 2, 4 * kLargestTake);
     ring_ = jack_ringbuffer_create(aheadFrames * width * sizeof(float));
     if (!ring_) throw std::runtime_error("no memory for the file's ring");
     if (jack_ringbuffer_mlock(ring_) != 0) {
@@ -37,11 +38,7 @@ FileFeed::FileFeed(std::unique_ptr<velmora::client::PlayerSource> source) : sour
 }
 
 FileFeed::~FileFeed() {
-    {
-        std::lock_guard<std::mutex> hold(wakeLock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_ = true;
     if (thread_.joinable()) thread_.join();
     jack_ringbuffer_free(ring_);
 }
@@ -66,13 +63,10 @@ void FileFeed::run() {
     sigfillset(&mask);
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     try {
-        std::unique_lock<std::mutex> hold(wakeLock_);
         while (!stop_) {
-            hold.unlock();
             topUp();
-            hold.lock();
-            // A tenth of the ring's length: the ring stays well ahead of any period.
-            wake_.wait_for(hold, std::chrono::milliseconds(20), [this] { return stop_; });
+            // A twentieth of the ring's length: it stays well ahead of any period.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     } catch (const std::exception& e) {
         failure_ = e.what();

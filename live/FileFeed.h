@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,7 +10,6 @@
 #include <jack/ringbuffer.h>
 
 #include "client/LoopedSource.h"
-
 
 namespace velmora::live {
 
@@ -25,7 +22,7 @@ class FileFeed {
     // About half a second of the file at its own rate is kept ahead; the ring is filled before
     // the constructor returns, so the first period already has the file's start.
     explicit FileFeed(std::unique_ptr<velmora::client::PlayerSource> source);  // throws std::runtime_error
-    ~FileFeed();  // stops and joins the reader
+    ~FileFeed();                                                               // stops and joins the reader
     FileFeed(const FileFeed&) = delete;
     FileFeed& operator=(const FileFeed&) = delete;
 
@@ -50,9 +47,7 @@ class FileFeed {
     std::atomic<long> underruns_{0};
     std::string failure_;  // written before failed_ is set
     std::atomic<bool> failed_{false};
-    std::mutex wakeLock_;  // the reader's sleep only; the audio thread never takes it
-    std::condition_variable wake_;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 

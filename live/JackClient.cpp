@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "live/LiveRenderer.h"
 
@@ -89,8 +90,14 @@ std::vector<std::string> JackClient::outputPorts() const {
 
 void JackClient::activate(LiveRenderer& renderer) {
     renderer_ = &renderer;
-    if (jack_activate(client_) != 0) throw std::runtime_error("the JACK server would not start the client");
+    // Even a failed activation may have reached the server: deactivate() asks it either way.
     active_ = true;
+    if (jack_activate(client_) != 0) {
+        // A server stopping meanwhile refuses the activation before its notice arrives.
+        for (int i = 0; i < 50 && !serverGone(); ++i) usleep(10000);
+        throw std::runtime_error(serverGone() ? "the JACK server went away (" + goneReason() + ")"
+                                              : std::string("the JACK server would not start the client"));
+    }
 }
 
 void JackClient::deactivate() {
@@ -141,8 +148,10 @@ void JackClient::connect(const std::string& from, const std::string& to) {
 }
 
 void JackClient::connectToSystem() {
-    const char** capture = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
-    const char** playback = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    const char** capture =
+        jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
+    const char** playback =
+        jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     std::vector<std::string> from, to;
     for (int i = 0; capture && capture[i] && i < channels_; ++i) from.emplace_back(capture[i]);
     for (int i = 0; playback && playback[i] && i < 2; ++i) to.emplace_back(playback[i]);

@@ -10,7 +10,6 @@
 
 #include <jack/types.h>
 
-
 namespace velmora::live {
 
 class LiveRenderer;

@@ -15,8 +15,8 @@ LiveRenderer::LiveRenderer(AudioUnit unit, int channels, unsigned maxFrames, Fil
     time_.mFlags = kAudioTimeStampSampleTimeValid;
     // Set while nothing renders, as a host changes callbacks only then.
     AURenderCallbackStruct callback{&LiveRenderer::pullInput, this};
-    velmora::client::check(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
-                                                0, &callback, sizeof callback),
+    velmora::client::check(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0,
+                                                &callback, sizeof callback),
                            "SetProperty(SetRenderCallback)");
 }
 

@@ -47,8 +47,8 @@ class LiveRenderer {
     int channels_;
     unsigned maxFrames_;
     FileFeed* feed_;
-    std::vector<float> fed_[2];         // the feed's samples of one slice, per channel
-    const float* sliceInputs_[2]{};     // what the pull hands the unit for the slice in progress
+    std::vector<float> fed_[2];      // the feed's samples of one slice, per channel
+    const float* sliceInputs_[2]{};  // what the pull hands the unit for the slice in progress
     velmora::client::UnitBuffers list_;
     AudioTimeStamp time_{};
     std::atomic<bool> pauseWanted_{false};

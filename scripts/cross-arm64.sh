@@ -18,6 +18,8 @@ arm64_libraries=(
   libgtest-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
   libcurl4-openssl-dev libsndfile1-dev libpugixml-dev liblilv-dev lv2-dev
+  # velmora live, a JACK client
+  libjack-jackd2-dev
 )
 
 timed() {

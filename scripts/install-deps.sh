@@ -13,6 +13,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
   libqt5x11extras5
+  # velmora live, a JACK client (and jackd2 above runs its tests on the dummy driver)
+  libjack-jackd2-dev
   # the Debian package: CPack's dependency list, its changelog check, lintian
   dpkg-dev file lintian
 )

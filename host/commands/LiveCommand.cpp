@@ -58,7 +58,8 @@ bool followRate(JackClient& client, LiveRenderer& renderer, HostUnit& unit, int 
 
 int runLive(const LiveOptions& o) {
     if (o.channels && *o.channels != 1 && *o.channels != 2) throw std::runtime_error("--channels takes 1 or 2");
-    if (o.play && !o.from.empty()) throw std::runtime_error("--from has nothing to connect while --play feeds the unit");
+    if (o.play && !o.from.empty())
+        throw std::runtime_error("--from has nothing to connect while --play feeds the unit");
 
     std::unique_ptr<FileFeed> feed;
     if (o.play) feed = std::make_unique<FileFeed>(std::make_unique<AudioFileSource>(*o.play));
@@ -95,8 +96,8 @@ int runLive(const LiveOptions& o) {
     client.connectInputsFrom(o.from);
     client.connectOutputsTo(o.to);
     say("JACK client \"" + client.name() + "\" at " + std::to_string(std::lround(rate)) + " Hz, " +
-        std::to_string(client.bufferSize()) + " frames: " + joined(client.inputPorts()) +
-        (feed ? "" : " ") + joined(client.outputPorts()));
+        std::to_string(client.bufferSize()) + " frames: " + joined(client.inputPorts()) + (feed ? "" : " ") +
+        joined(client.outputPorts()));
     std::fflush(stderr);
 
     bool feedFailureShown = false;

@@ -18,8 +18,8 @@ struct LiveOptions {
     std::vector<std::string> from;      // ports connected into the inputs
     std::vector<std::string> to;        // ports the outputs are connected to
     bool noEditor = false;
-    bool fresh = false;     // start from the defaults, not the remembered state
-    bool remember = true;   // keep the state for the next run (`editor --play` does not)
+    bool fresh = false;    // start from the defaults, not the remembered state
+    bool remember = true;  // keep the state for the next run (`editor --play` does not)
 };
 
 // Runs the unit as a JACK client until its window is closed, Ctrl+C, SIGTERM or SIGHUP (status

@@ -12,9 +12,7 @@ namespace {
 int wakePipe[2] = {-1, -1};
 constexpr char kSignalByte = 1, kNoteByte = 2;
 
-void onSignal(int) {
-    [[maybe_unused]] const ssize_t n = write(wakePipe[1], &kSignalByte, 1);
-}
+void onSignal(int) { [[maybe_unused]] const ssize_t n = write(wakePipe[1], &kSignalByte, 1); }
 
 }  // namespace
 
@@ -22,6 +20,9 @@ SignalWake::SignalWake() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
     struct sigaction action {};
     action.sa_handler = onSignal;
+    // Calls under way go on (a client library's handshake with its server must not fail half
+    // done); poll() still returns at once, and the pipe says why.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
@@ -40,7 +41,8 @@ SignalWake::~SignalWake() {
 int SignalWake::fd() const { return wakePipe[0]; }
 
 void SignalWake::note() {
-    if (wakePipe[1] >= 0) [[maybe_unused]] const ssize_t n = write(wakePipe[1], &kNoteByte, 1);
+    if (wakePipe[1] >= 0) [[maybe_unused]]
+        const ssize_t n = write(wakePipe[1], &kNoteByte, 1);
 }
 
 SignalWake::Woken SignalWake::drain() {
