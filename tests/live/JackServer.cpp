@@ -34,8 +34,8 @@ int takeSlot(int& slot) {
 
 bool answers(const std::string& server) {
     jack_status_t status{};
-    jack_client_t* probe = jack_client_open(
-        "probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, server.c_str());
+    jack_client_t* probe = jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                            &status, server.c_str());
     if (!probe) return false;
     jack_client_close(probe);
     return true;

@@ -53,12 +53,12 @@ TEST_P(LivePorts, AppearWithTheirNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Channels, LivePorts,
-    testing::Values(
-        PortsCase{"Stereo", {}, {"velmora:in_L", "velmora:in_R", "velmora:out_L", "velmora:out_R"}},
-        PortsCase{"Mono", {"--channels", "1"}, {"velmora:in", "velmora:out"}},
-        PortsCase{"Named", {"--name", "pedal"}, {"pedal:in_L", "pedal:in_R", "pedal:out_L", "pedal:out_R"}},
-        PortsCase{"MonoFilePlays", {"--play", "TONE"}, {"velmora:out"}},
-        PortsCase{"MonoFileOnStereo", {"--play", "TONE", "--channels", "2"}, {"velmora:out_L", "velmora:out_R"}}),
+    testing::Values(PortsCase{"Stereo", {}, {"velmora:in_L", "velmora:in_R", "velmora:out_L", "velmora:out_R"}},
+                    PortsCase{"Mono", {"--channels", "1"}, {"velmora:in", "velmora:out"}},
+                    PortsCase{"Named", {"--name", "pedal"}, {"pedal:in_L", "pedal:in_R", "pedal:out_L", "pedal:out_R"}},
+                    PortsCase{"MonoFilePlays", {"--play", "TONE"}, {"velmora:out"}},
+                    PortsCase{
+                        "MonoFileOnStereo", {"--play", "TONE", "--channels", "2"}, {"velmora:out_L", "velmora:out_R"}}),
     [](const testing::TestParamInfo<PortsCase>& info) { return std::string(info.param.name); });
 
 // --connect reaches the dummy driver's system ports, --from and --to the ports named.
@@ -71,7 +71,8 @@ TEST(LiveConnections, SystemAndNamedPorts) {
     ASSERT_TRUE(probe.waitForPort("velmora:out_R"));
     const auto connectedTo = [&](const std::string& port) {
         std::vector<std::string> names;
-        const char** list = jack_port_get_all_connections(probe.client(), jack_port_by_name(probe.client(), port.c_str()));
+        const char** list =
+            jack_port_get_all_connections(probe.client(), jack_port_by_name(probe.client(), port.c_str()));
         for (int i = 0; list && list[i]; ++i) names.emplace_back(list[i]);
         jack_free(list);
         std::sort(names.begin(), names.end());
@@ -90,8 +91,8 @@ namespace {
 
 struct SoundCase {
     const char* name;
-    unsigned period;       // the server's at the start
-    unsigned changedTo;    // the probe changes the buffer size to this before sending; 0: no change
+    unsigned period;     // the server's at the start
+    unsigned changedTo;  // the probe changes the buffer size to this before sending; 0: no change
     std::vector<std::string> settings;
 };
 
@@ -162,8 +163,9 @@ TEST_P(LiveSound, EqualsTheFileRender) {
     const unsigned period = run.period;
 
     writeAudio(dir / "in.wav", signal);
-    std::vector<std::string> process{"process", (dir / "in.wav").string(), (dir / "out.wav").string(), "--bits",
-                                     "float", "--block", std::to_string(period)};
+    std::vector<std::string> process{
+        "process", (dir / "in.wav").string(), (dir / "out.wav").string(), "--bits", "float",
+        "--block", std::to_string(period)};
     for (const auto& s : c.settings) process.insert(process.end(), {"--set", s});
     const auto rendered = runVelmora(process);
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
@@ -191,13 +193,12 @@ TEST_P(LiveSound, EqualsTheFileRender) {
     EXPECT_GT(*std::max_element(run.taken[0].begin(), run.taken[0].end()), 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Periods, LiveSound,
-    testing::Values(SoundCase{"Default64", 64, 0, {}},
-                    SoundCase{"MidCompressed64", 64, 0, {"MODE=MID", "COMP=7", "LEVEL IN=6"}},
-                    SoundCase{"BufferSizeChanged64To256", 64, 256, {"MODE=MID", "COMP=7"}},
-                    SoundCase{"BufferSizeChanged256To128", 256, 128, {}}),
-    [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Periods, LiveSound,
+                         testing::Values(SoundCase{"Default64", 64, 0, {}},
+                                         SoundCase{"MidCompressed64", 64, 0, {"MODE=MID", "COMP=7", "LEVEL IN=6"}},
+                                         SoundCase{"BufferSizeChanged64To256", 64, 256, {"MODE=MID", "COMP=7"}},
+                                         SoundCase{"BufferSizeChanged256To128", 256, 128, {}}),
+                         [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 // The server going away ends the client promptly with a message and status 1.
 TEST(LiveServer, GoingAwayStopsTheClient) {
@@ -227,7 +228,8 @@ TEST(LiveServer, NoneRunningIsSaid) {
     writeAudio(dir / "tone.wav", host_tests::noise(2, 48000, 4800, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     test_support::RunOptions options;
     options.env = {"JACK_DEFAULT_SERVER=" + name, "XDG_CONFIG_HOME=" + dir.path().string()};
-    const auto editor = test_support::run({VELMORA_EXECUTABLE, "editor", "--play", (dir / "tone.wav").string()}, options);
+    const auto editor =
+        test_support::run({VELMORA_EXECUTABLE, "editor", "--play", (dir / "tone.wav").string()}, options);
     EXPECT_EQ(editor.exitCode, 1);
     EXPECT_NE(editor.err.find("no JACK server is running"), std::string::npos) << editor.err;
     EXPECT_NE(editor.err.find("--silent"), std::string::npos) << editor.err;
@@ -252,17 +254,39 @@ TEST(LiveServer, StopSignalsEndItCleanly) {
 }
 
 // Thirty seconds at a 64-frame period, connected to the system ports and to the probe: the
-// server reports no xrun to any client.
+// server reports no xrun to any client. When it does, the same thirty seconds are run with
+// jack_thru, JACK's own client that only copies, in velmora's place: a machine too busy for a
+// 64-frame period even then is said and the test skipped; xruns only with velmora fail it.
 TEST(LiveSlow, NoXrunsOverThirtySecondsAt64Frames) {
     test_support::TempDir dir;
     JackServer server(64);
     ProbeClient probe(server.name());
+    const auto xrunsOver30Seconds = [&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long before = probe.xruns();
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return probe.xruns() - before;
+    };
     LiveRun live = startLive(server, dir.path(), {"--connect", "--from", "probe:send_1", "--to", "probe:take_1"});
     ASSERT_TRUE(probe.waitForPort("velmora:out_R"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long before = probe.xruns();
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    EXPECT_EQ(probe.xruns() - before, 0);
+    const long withVelmora = xrunsOver30Seconds();
     const auto result = live.stop(SIGINT);
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    if (withVelmora == 0) return;
+
+    test_support::RunOptions options;
+    options.env = {"JACK_DEFAULT_SERVER=" + server.name()};
+    options.seconds = 120;
+    const auto thru = test_support::start({"jack_thru"}, options);
+    ASSERT_TRUE(probe.waitForPort("jack_thru:output_1"));
+    probe.connect("system:capture_1", "jack_thru:input_1");
+    probe.connect("probe:send_1", "jack_thru:input_2");
+    probe.connect("jack_thru:output_1", "system:playback_1");
+    probe.connect("jack_thru:output_2", "probe:take_1");
+    const long withThru = xrunsOver30Seconds();
+    kill(thru.pid, SIGTERM);
+    test_support::finish(thru);
+    ASSERT_GT(withThru, 0) << withVelmora << " xruns with velmora live, none with jack_thru";
+    GTEST_SKIP() << "the machine is too busy for a 64-frame period: " << withVelmora << " xruns with velmora live, "
+                 << withThru << " with jack_thru in its place";
 }

@@ -1,6 +1,7 @@
 #include "tests/live/ProbeClient.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -47,7 +48,7 @@ std::vector<std::string> ProbeClient::portsOf(const std::string& clientName) con
 void ProbeClient::connect(const std::string& from, const std::string& to) {
     // A client's ports exist before it is activated, and JACK connects only active clients.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (jack_connect(client_, from.c_str(), to.c_str()) != 0) {
+    for (int result; (result = jack_connect(client_, from.c_str(), to.c_str())) != 0 && result != EEXIST;) {
         if (std::chrono::steady_clock::now() > until) throw std::runtime_error("cannot connect " + from + " to " + to);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

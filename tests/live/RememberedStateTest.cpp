@@ -20,9 +20,7 @@ test_support::RunResult runOnce(const JackServer& server, const test_support::Te
     return live.stop(SIGINT);
 }
 
-std::filesystem::path stateFile(const test_support::TempDir& config) {
-    return config / "zambro/velmora-live.json";
-}
+std::filesystem::path stateFile(const test_support::TempDir& config) { return config / "zambro/velmora-live.json"; }
 
 // The remembered state as `velmora preset show` prints it: the preset's name and every value.
 std::string rememberedValues(const test_support::TempDir& config) {

@@ -107,11 +107,14 @@ TEST_P(LivePeriod, NeitherAllocatesNorLocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PortsAndFiles, LivePeriod,
-                         testing::Values(LiveCase{2, 0}, LiveCase{1, 0}, LiveCase{2, 2}, LiveCase{2, 1}, LiveCase{1, 2}),
+                         testing::Values(LiveCase{2, 0}, LiveCase{1, 0}, LiveCase{2, 2}, LiveCase{2, 1},
+                                         LiveCase{1, 2}),
                          [](const testing::TestParamInfo<LiveCase>& info) {
                              const LiveCase c = info.param;
-                             return std::string(c.channels == 1 ? "Mono" : "Stereo") +
-                                    (c.fileChannels == 0 ? "Ports" : c.fileChannels == 1 ? "MonoFile" : "StereoFile");
+                             return std::string(c.channels == 1 ? "Mono" : "Stereo") + (c.fileChannels == 0 ? "Ports"
+                                                                                        : c.fileChannels == 1
+                                                                                            ? "MonoFile"
+                                                                                            : "StereoFile");
                          });
 
 // A paused renderer leaves the unit alone: its periods are silence and render nothing.
