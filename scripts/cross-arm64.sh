@@ -13,15 +13,6 @@ build=${VELMORA_ARM64_BUILD_DIR:-$root/build-arm64}
 targets=${VELMORA_ARM64_TARGETS:-}
 jobs=$(nproc)
 
-# The arm64 builds of the libraries scripts/install-deps.sh installs for the host.
-arm64_libraries=(
-  libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
-  libcurl4-openssl-dev libsndfile1-dev libpugixml-dev liblilv-dev lv2-dev
-  # velmora live, a JACK client
-  libjack-jackd2-dev
-)
-
 timed() {
   local name=$1 start=$SECONDS
   shift
@@ -31,17 +22,8 @@ timed() {
 }
 
 install() {
-  # The host's own tools and libraries: the tests use its Xvfb, lv2_validate and fonts.
-  "$root/scripts/install-deps.sh"
-  local sudo="" missing=() p
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  dpkg --print-foreign-architectures | grep -qx arm64 || $sudo dpkg --add-architecture arm64
-  for p in g++-aarch64-linux-gnu qemu-user file "${arm64_libraries[@]/%/:arm64}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The host's own tools and libraries too: the tests use its Xvfb, lv2_validate and fonts.
+  "$root/scripts/install-deps.sh" build test cross
 }
 
 configure() {

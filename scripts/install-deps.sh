@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Velmora needs on Debian 12.
+# Installs what Velmora needs on Debian 12, by purpose (scripts/packages.sh):
+#   scripts/install-deps.sh [build] [test] [package] [cross]
+# Without arguments: build, test and package, everything the test command needs on this machine.
+# Installs only what is missing; the arm64 libraries come through multiarch.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=packages.sh
+. "$root/scripts/packages.sh"
+purposes=("$@")
+[ ${#purposes[@]} -gt 0 ] || purposes=(build test package)
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libsndfile1-dev libpugixml-dev libcli11-dev
-  fonts-lato fonts-league-spartan
-  clang libclang-rt-14-dev llvm clang-format
-  xvfb xdotool imagemagick
-  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
-  # suil's wrapper that puts an X11 UI into jalv.qt5's window
-  libqt5x11extras5
-  # velmora live, a JACK client (and jackd2 above runs its tests on the dummy driver)
-  libjack-jackd2-dev
-  # the Debian package: CPack's dependency list, its changelog check, lintian
-  dpkg-dev file lintian
-)
+wanted=()
+for purpose in "${purposes[@]}"; do
+  case $purpose in
+    build) wanted+=("${packages_build[@]}") ;;
+    test) wanted+=("${packages_test[@]}") ;;
+    package) wanted+=("${packages_package[@]}") ;;
+    cross) wanted+=("${packages_cross[@]}" "${packages_cross_arm64[@]/%/:arm64}") ;;
+    *) echo "install-deps.sh: no such purpose: $purpose (build, test, package, cross)" >&2; exit 2 ;;
+  esac
+done
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+case " ${purposes[*]} " in
+  *" cross "*) dpkg --print-foreign-architectures | grep -qx arm64 || $sudo dpkg --add-architecture arm64 ;;
+esac
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "install-deps.sh: installing ${#missing[@]} packages for: ${purposes[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sanitizer runs, each in its own build directory beside build/:
-#   build-fuzz  the libFuzzer targets (clang, ASan + UBSan), each fuzzed for
-#               $VELMORA_FUZZ_SECONDS (default 60) from generated seeds; any finding fails;
-#   build-asan  every test suite under ASan + UBSan;
-#   build-tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads
-#               under ThreadSanitizer.
+# Sanitizer runs, in build directories beside build/:
+#   fuzz  the libFuzzer targets, each fuzzed for $VELMORA_FUZZ_SECONDS (default 60) from generated
+#         seeds; any finding fails;
+#   asan  every test suite under ASan + UBSan;
+#         both in build-asan (clang), one build whose objects serve the fuzzers and the suites;
+#   tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads under
+#         ThreadSanitizer, in build-tsan.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,8 +31,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 fuzz() {
-  local dir=$root/build-fuzz
-  configure fuzz
+  local dir=$root/build-asan
+  configure asan
   local names=(classinfo preset properties render lv2_state vst3_state cli_value settings_json) failed=0 name
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   # shellcheck disable=SC2046

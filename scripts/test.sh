@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test.
+# Installs, builds and runs every test, and ends with a table of the time each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+times=()
+
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== test.sh: $name"
+  "$@"
+  times+=("$(printf '%-34s %5d s' "$name" $((SECONDS - start)))")
+  echo "== test.sh: $name took $((SECONDS - start)) s"
+}
+
+run_ctest() { (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600); }
 # Installing as users do: into ~/.lv2 and ~/.local without root, then the Debian package with
 # apt-get (root), each checked and removed again.
-"$root/tests/install/user_install_check.sh"
-"$root/tests/package/package_check.sh"
-# Fuzzers, ASan+UBSan and ThreadSanitizer runs, each in its own build directory.
-"$root/scripts/sanitizers.sh"
+install_checks() {
+  "$root/tests/install/user_install_check.sh"
+  "$root/tests/package/package_check.sh"
+}
+
+stage "install (build, test, package)" "$root/scripts/install-deps.sh" build test package
+stage "build" "$root/scripts/build.sh"
+stage "ctest" run_ctest
+stage "user install and package checks" install_checks
+# Fuzzers and ASan+UBSan (one clang build), then ThreadSanitizer.
+for sanitizer in fuzz asan tsan; do
+  stage "$sanitizer" env VELMORA_SANITIZERS=$sanitizer "$root/scripts/sanitizers.sh"
+done
 # The arm64 cross-build and its tests under qemu-aarch64 (scripts/cross-arm64.sh builds and
 # tests everything; here the engine, plug-in, framework, host, LV2 and VST3 suites, to keep CI short).
-VELMORA_ARM64_TARGETS=${VELMORA_ARM64_TARGETS-engine_tests plugin_tests framework_tests host_tests lv2_tests vst3_tests} \
+stage "arm64 (install, build, qemu tests)" env \
+  VELMORA_ARM64_TARGETS="${VELMORA_ARM64_TARGETS-engine_tests plugin_tests framework_tests host_tests lv2_tests vst3_tests}" \
   "$root/scripts/cross-arm64.sh"
+
+echo "== test.sh: every stage passed in $SECONDS s"
+printf '   %s\n' "${times[@]}"

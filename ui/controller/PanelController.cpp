@@ -5,7 +5,6 @@
 #include "platform/AudioUnitHost.h"
 #include "platform/ParameterListeners.h"
 #include "ui/drawing/BundleResources.h"
-#include "ui/update/UpdateCheck.h"
 
 namespace zam::ui {
 
@@ -13,7 +12,6 @@ PanelController::PanelController(AudioUnit unit, CGSize panelSize, std::string p
     : au(unit), size(panelSize), id(std::move(panelId)) {
     registerBundleFonts();
     restoreScale();
-    update::check();
 }
 
 void PanelController::commit(Control& c, float v) {

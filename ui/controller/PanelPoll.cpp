@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitHost.h"
 #include "ui/controller/PanelController.h"
-#include "ui/update/UpdateCheck.h"
+#include "ui/update/Generation.h"
 
 namespace zam::ui {
 

@@ -70,11 +70,6 @@ void check() {
     if (!fetchDetached(*url, std::chrono::milliseconds(timeoutMs.load()), completed)) inFlightCount.fetch_sub(1);
 }
 
-std::atomic<int>& generation() {
-    static std::atomic<int> counter{0};
-    return counter;
-}
-
 namespace testing {
 
 void reset() { started.store(false); }

@@ -10,6 +10,7 @@
 #include "platform/MainQueue.h"
 #include "ui/drawing/Context.h"
 #include "ui/x11/X11Backing.h"
+#include "ui/update/UpdateCheck.h"
 #include "ui/x11/X11Errors.h"
 #include "ui/x11/X11Surface.h"
 #include "ui/controller/ViewSize.h"
@@ -17,6 +18,9 @@
 namespace zam::ui {
 
 std::shared_ptr<X11View> X11View::create(std::unique_ptr<PanelController> controller, X11ViewOptions options) {
+    // The first editor window of a process fetches the version manifest; headless panels
+    // (snapshots, galleries) never do.
+    update::check();
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     watchErrorsOn(display);

@@ -4,7 +4,7 @@
 
 #include "platform/AudioUnitHost.h"
 #include "tests/ui/controller/Panel.h"
-#include "ui/update/UpdateCheck.h"
+#include "ui/update/Generation.h"
 
 using namespace panel_tests;
 
