@@ -235,6 +235,36 @@ TEST(LiveServer, NoneRunningIsSaid) {
     EXPECT_NE(editor.err.find("--silent"), std::string::npos) << editor.err;
 }
 
+// Choices that cannot be met are refused with a message and status 1, leaving no client behind.
+TEST(LiveChoices, AreRefusedWithAMessage) {
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--to", "nowhere:in"}, "no JACK port nowhere:in"},
+        {{"--from", "system:playback_1"}, "cannot connect system:playback_1"},
+        {{"--channels", "3"}, "--channels takes 1 or 2"},
+        {{"--play", "TONE", "--from", "system:capture_1"}, "--from has nothing to connect while --play"},
+        {{"--play", "missing.wav"}, "missing.wav"},
+        {{"--set", "COMP=11"}, "COMP"},
+    };
+    test_support::TempDir dir;
+    writeAudio(dir / "tone.wav", host_tests::noise(1, 48000, 4800, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    JackServer server(256);
+    ProbeClient probe(server.name());
+    for (Refusal r : refusals) {
+        for (auto& a : r.args)
+            if (a == "TONE") a = (dir / "tone.wav").string();
+        std::vector<std::string> args{"live", "--no-editor", "--server", server.name()};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const auto result = runVelmora(args, dir.path());
+        EXPECT_EQ(result.exitCode, 1) << r.message << ": " << result.err;
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+        EXPECT_EQ(probe.portsOf("velmora"), std::vector<std::string>{}) << r.message;
+    }
+}
+
 // Every way a user stops it ends it with status 0.
 TEST(LiveServer, StopSignalsEndItCleanly) {
     test_support::TempDir dir;
