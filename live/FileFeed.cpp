@@ -23,9 +23,8 @@ FileFeed::FileFeed(std::unique_ptr<velmora::client::PlayerSource> source) : sour
         std::max<std::size_t>(static_cast<std::size_t>(source_.sampleRate()) / 2, 4 * kLargestTake);
     ring_ = jack_ringbuffer_create(aheadFrames * width * sizeof(float));
     if (!ring_) throw std::runtime_error("no memory for the file's ring");
-    if (jack_ringbuffer_mlock(ring_) != 0) {
-        // Not locked: it may be paged out, which costs time, not correctness.
-    }
+    // Kept in memory where the system allows it; paged out otherwise, which costs time only.
+    jack_ringbuffer_mlock(ring_);
     chunk_.assign(kChunkFrames * width, 0.0f);
     taken_.assign(kLargestTake * width, 0.0f);
     try {

@@ -41,17 +41,16 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 // A new server rate: the unit takes it between periods, never during one.
-bool followRate(JackClient& client, LiveRenderer& renderer, HostUnit& unit, int channels, double& rate) {
+void followRate(const JackClient& client, LiveRenderer& renderer, HostUnit& unit, int channels, double& rate) {
     const double announced = client.announcedRate();
-    if (announced <= 0 || announced == rate) return true;
-    if (!renderer.pause(2000)) return true;  // no period came; look again later
+    if (announced <= 0 || announced == rate) return;
+    if (!renderer.pause(2000)) return;  // no period came; look again later
     AudioUnitUninitialize(unit.unit());
     unit.setStreamFormats(announced, static_cast<UInt32>(channels));
     unit.initialize();
     renderer.resume();
     say("JACK now runs at " + std::to_string(std::lround(announced)) + " Hz");
     rate = announced;
-    return true;
 }
 
 }  // namespace

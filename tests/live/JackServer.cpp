@@ -1,6 +1,5 @@
 #include "tests/live/JackServer.h"
 
-#include <jack/jack.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -32,13 +31,11 @@ int takeSlot(int& slot) {
     }
 }
 
+// Asked by jack_wait in a process of its own: a client that reaches a server still setting up
+// its shared memory (or a stale entry of an earlier server of that name) can fault on it.
 bool answers(const std::string& server) {
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                            &status, server.c_str());
-    if (!probe) return false;
-    jack_client_close(probe);
-    return true;
+    const auto check = test_support::run({"jack_wait", "-s", server, "-c"}, {.seconds = 10});
+    return check.exitCode == 0 && check.out.rfind("running", 0) == 0;  // not "not running"
 }
 
 }  // namespace
@@ -47,7 +44,6 @@ JackServer::JackServer(unsigned period, unsigned rate) {
     int slot = 0;
     slotLock_ = takeSlot(slot);
     name_ = "velmora-live-test-" + std::to_string(slot);
-    jack_set_error_function([](const char*) {});
     // Real-time scheduling where the machine grants it (jackd falls back without it).
     started_ = test_support::start({"jackd", "-n", name_, "-d", "dummy", "-r", std::to_string(rate), "-p",
                                     std::to_string(period), "-C", "2", "-P", "2"},
