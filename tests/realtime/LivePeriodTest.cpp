@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -122,24 +123,37 @@ TEST(LivePeriodPause, PausedPeriodsAreSilentAndRenderNothing) {
     HostedUnit unit;
     ASSERT_EQ(AudioUnitInitialize(unit), noErr);
     LiveRenderer renderer(unit, 2, 4096);
-    std::vector<float> in(256, 0.5f), out[2] = {std::vector<float>(256, 1.0f), std::vector<float>(256, 1.0f)};
-    const float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
+    std::atomic<bool> stop{false}, watching{false};
+    std::atomic<int> watched{0}, silent{0};
+    // The period thread owns the buffers; it counts the silent periods while the test watches.
     std::thread period([&] {
-        // The pause waits for a period to confirm it.
-        while (!renderer.framesRendered()) renderer.process(inputs, outputs, 256);
-        for (int i = 0; i < 200; ++i) {
+        std::vector<float> in(256, 0.5f), out[2] = {std::vector<float>(256), std::vector<float>(256)};
+        const float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        while (!stop) {
             renderer.process(inputs, outputs, 256);
+            if (watching) {
+                ++watched;
+                if (*std::max_element(out[0].begin(), out[0].end()) == 0.0f &&
+                    *std::max_element(out[1].begin(), out[1].end()) == 0.0f)
+                    ++silent;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     while (!renderer.framesRendered()) std::this_thread::yield();
     ASSERT_TRUE(renderer.pause(5000));
     const long long before = renderer.framesRendered();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    watching = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    watching = false;
     EXPECT_EQ(renderer.framesRendered(), before);
-    EXPECT_EQ(*std::max_element(out[0].begin(), out[0].end()), 0.0f);
+    EXPECT_GT(watched.load(), 0);
+    EXPECT_EQ(silent.load(), watched.load());
     renderer.resume();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (renderer.framesRendered() == before && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    stop = true;
     period.join();
     EXPECT_GT(renderer.framesRendered(), before);
 }
