@@ -66,10 +66,9 @@ fuzz() {
 asan() {
   local dir=$root/build-asan
   mkdir -p "$dir"
-  # Process-lifetime caches of system libraries (font and drawing stacks, JACK's client globals)
-  # are not our leaks.
+  # Process-lifetime caches of system libraries (font and drawing stacks) are not our leaks.
   printf 'leak:%s\n' libfontconfig.so libfreetype.so libpango libcairo.so libglib libgobject libharfbuzz libX11.so \
-    libjack.so >"$dir/lsan.supp"
+    >"$dir/lsan.supp"
   export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   configure asan
   # Every test program but the realtime ones, which replace malloc and so cannot run beside ASan;
