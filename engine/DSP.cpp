@@ -4,6 +4,9 @@
 #include "engine/MidFilters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace velmora {
 
@@ -38,7 +41,13 @@ kernel::Constants kernelConstants(const Rates& r) {
 
 void DSP::prepare(double fs) {
     state.prepare(fs);
+    std::memset(lanes, 0, sizeof lanes);
     constants = kernelConstants(state.rates);
+}
+
+void DSP::clearRunningState() {
+    state.clearRunningState();
+    std::memset(lanes, 0, sizeof lanes);
 }
 
 namespace {
@@ -61,29 +70,49 @@ struct FrameTable {
     }
 };
 
-kernel::State blockState(const EngineState& d) {
-    const Channel& l = d.channels[0];
-    const Channel& r = d.channels[1];
-    kernel::State s;
+// Lane `lane` of one block state into another.
+void copyLane(const kernel::State& from, int lane, kernel::State& to) {
     for (int i = 0; i < 2; ++i) {
-        s.low[i][0] = l.lowState[i], s.low[i][1] = r.lowState[i];
-        s.mid[i][0] = l.midState[i], s.mid[i][1] = r.midState[i];
-        s.high[i][0] = l.highState[i], s.high[i][1] = r.highState[i];
-        s.subsonic2[i][0] = l.filterState[0][i], s.subsonic2[i][1] = r.filterState[0][i];
+        to.low[i][lane] = from.low[i][lane];
+        to.mid[i][lane] = from.mid[i][lane];
+        to.high[i][lane] = from.high[i][lane];
+        to.subsonic2[i][lane] = from.subsonic2[i][lane];
     }
-    s.shelf[0] = l.shelfState, s.shelf[1] = r.shelfState;
-    double* firstOrder[4] = {s.subsonic1, s.topCut, s.emphasis, s.detectorHp};
-    for (int i = 0; i < 4; ++i) firstOrder[i][0] = l.filterState[i + 1][0], firstOrder[i][1] = r.filterState[i + 1][0];
-    for (int i = 0; i < 4; ++i) {
-        s.env[i / 2][2 * (i % 2)] = l.env[i];
-        s.env[i / 2][2 * (i % 2) + 1] = r.env[i];
-    }
-    s.grDb[0] = l.grDb, s.grDb[1] = r.grDb;
-    s.power[0] = d.inPower, s.power[1] = d.outPower;
-    return s;
+    to.shelf[lane] = from.shelf[lane];
+    to.subsonic1[lane] = from.subsonic1[lane];
+    to.topCut[lane] = from.topCut[lane];
+    to.emphasis[lane] = from.emphasis[lane];
+    to.detectorHp[lane] = from.detectorHp[lane];
+    for (int i = 0; i < 4; ++i) to.env[i / 2][2 * (i % 2) + lane] = from.env[i / 2][2 * (i % 2) + lane];
+    to.grDb[lane] = from.grDb[lane];
 }
 
-// Lane `lane` of the block state back into a channel.
+// Every value below 1e-18 in magnitude to exactly 0, as Channel::flush does; without a branch,
+// since such values are rare.
+template <std::size_t N>
+void flushAll(double (&values)[N]) {
+    for (double& v : values) v = std::fabs(v) < 1e-18 ? 0.0 : v;
+}
+
+// What Channel::flush does to the literal engine's channels, done to the block state before it
+// is kept (the meter averages are left to EngineState::readMeter).
+void flushLanes(kernel::State& s) {
+    for (int i = 0; i < 2; ++i) {
+        flushAll(s.low[i]);
+        flushAll(s.mid[i]);
+        flushAll(s.high[i]);
+        flushAll(s.subsonic2[i]);
+        flushAll(s.env[i]);
+    }
+    flushAll(s.shelf);
+    flushAll(s.subsonic1);
+    flushAll(s.topCut);
+    flushAll(s.emphasis);
+    flushAll(s.detectorHp);
+    flushAll(s.grDb);
+}
+
+// Lane `lane` of the block state as a channel.
 void storeLane(const kernel::State& s, int lane, Channel& c) {
     for (int i = 0; i < 2; ++i) {
         c.lowState[i] = s.low[i][lane];
@@ -103,16 +132,35 @@ void storeLane(const kernel::State& s, int lane, Channel& c) {
 
 }  // namespace
 
+Channel DSP::channel(int lane) const {
+    kernel::State s;
+    std::memcpy(&s, lanes, sizeof s);
+    Channel c;
+    storeLane(s, lane, c);
+    return c;
+}
+
 void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames, const SmoothedValues& targets) {
-    kernel::State s = blockState(state);
+    kernel::State s;
+    std::memcpy(&s, lanes, sizeof s);
+    s.power[0] = state.inPower, s.power[1] = state.outPower;
     const float* inR = stereo ? in[1] : nullptr;
     float* outR = stereo ? out[1] : nullptr;
-    FrameTable table;
-    if (settled(state.smoothed, targets, state.rates.smooth)) {
+    const bool stillSteady = steady && state.targetsUnchanged;
+    if (stillSteady || settled(state.smoothed, targets, state.rates.smooth)) {
         // Every frame of the block sees the same values: one of each, computed once.
-        table.set(0, state.smoothed);
-        block(s, constants, table.frameValues(false), in[0], inR, out[0], outR, frames);
+        if (!stillSteady)
+            for (int v = 0; v < kSmoothedCount; ++v)
+                steadyValues[v] = kernel::frameValue(Smoothed(v), state.smoothed.values[v]);
+        kernel::FrameValues f;
+#pragma GCC unroll 16
+        for (int v = 0; v < kSmoothedCount; ++v) f.values[v] = &steadyValues[v];
+        f.perFrame = false;
+        block(s, constants, f, in[0], inR, out[0], outR, frames);
+        steady = true;
     } else {
+        steady = false;
+        FrameTable table;
         // On a local copy, which unlike the members cannot alias the table.
         SmoothedValues now = state.smoothed;
         for (int at = 0; at < frames; at += kernel::kChunk) {
@@ -126,19 +174,25 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
         }
         state.smoothed = now;
     }
-    storeLane(s, 0, state.channels[0]);
-    if (stereo) storeLane(s, 1, state.channels[1]);
+    flushLanes(s);
+    if (!stereo) {
+        // One channel: the second keeps its state, as it does in the literal engine.
+        kernel::State before;
+        std::memcpy(&before, lanes, sizeof before);
+        copyLane(before, 1, s);
+    }
+    std::memcpy(lanes, &s, sizeof s);
     state.inPower = s.power[0];
     state.outPower = s.power[1];
 }
 
 void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params) {
-    const SmoothedValues targets = state.beginBlock(params);
+    const SmoothedValues& targets = state.beginBlock(params);
     if (frames > 0 && channelCount >= 1)
         runBlock(in, out, channelCount >= 2, frames, targets);
     else
         state.framesWithoutChannels(frames, targets);
-    state.endBlock(params.power);
+    state.readMeter(params.power);
 }
 
 }  // namespace velmora

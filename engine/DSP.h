@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Channel.h"
 #include "engine/EngineState.h"
 #include "engine/kernel/KernelTypes.h"
 #include "engine/Params.h"
@@ -22,7 +23,9 @@ class DSP {
     void prepare(double sampleRate);
     // In place or out of place: each sample is read before its output is written.
     void process(const float* const* in, float* const* out, int channels, int frames, const Params& params);
-    void clearRunningState() { state.clearRunningState(); }
+    void clearRunningState();
+    // One channel's filter and envelope states (0 left, 1 right) as the literal engine keeps them.
+    Channel channel(int lane) const;
     float meterReading() const { return state.meterDb; }
 
     // One sample of one channel through the HIGH or MID processor alone, with the current
@@ -38,6 +41,14 @@ class DSP {
     kernel::Isa isa;
     kernel::BlockFn block;
     kernel::Constants constants{};  // from prepare()
+    // The kernel's values of the last block when it ran settled: a block with the same targets
+    // after it is settled too and sees the same values.
+    double steadyValues[kSmoothedCount] = {};
+    bool steady = false;
+    // Both channels' filter and envelope states between blocks, flushed, in the block kernel's
+    // layout, so a block starts and ends with one copy each way; as bytes, since the kernel's
+    // alignment is more than an allocation promises (the block runs on an aligned copy).
+    unsigned char lanes[sizeof(kernel::State)] = {};
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Targets.h"
 #include "product/Parameters.h"
@@ -25,30 +26,53 @@ Rates ratesAt(double fs) {
 
 void EngineState::prepare(double sampleRate) {
     rates = ratesAt(sampleRate);
+    haveTargets = false;
     clearRunningState();
 }
 
 void EngineState::clearRunningState() {
-    channels[0] = Channel{};
-    channels[1] = Channel{};
     inPower = 0.0;
     outPower = 0.0;
     meterDb = 0.0f;
     first = true;
 }
 
-SmoothedValues EngineState::beginBlock(const Params& params) {
-    const SmoothedValues targets = targetsFor(params, rates.sampleRate);
-    if (first) {
-        smoothed = targets;
-        first = false;
+namespace {
+
+template <class T>
+bool sameBits(T a, T b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Field by field and bit for bit: a -0 or a NaN is a change of its own.
+bool sameParams(const Params& a, const Params& b) {
+    return a.power == b.power && a.mode == b.mode && a.cartridge == b.cartridge && sameBits(a.dry, b.dry) &&
+           sameBits(a.wet, b.wet) && sameBits(a.comp, b.comp) && sameBits(a.levelDb, b.levelDb) &&
+           a.lowFreq == b.lowFreq && a.midFreq == b.midFreq && a.highFreq == b.highFreq &&
+           sameBits(a.levelInDb, b.levelInDb);
+}
+
+}  // namespace
+
+const SmoothedValues& EngineState::beginBlock(const Params& params) {
+    targetsUnchanged = haveTargets && sameParams(params, lastParams);
+    if (!targetsUnchanged) {
+        lastTargets = targetsFor(params, rates.sampleRate);
+        lastParams = params;
+        haveTargets = true;
     }
-    return targets;
+    if (first) {
+        smoothed = lastTargets;
+        first = false;
+        targetsUnchanged = false;
+    }
+    return lastTargets;
 }
 
 void EngineState::advanceSmoothers(const SmoothedValues& targets) { advance(smoothed, targets, rates.smooth); }
 
 void EngineState::framesWithoutChannels(int frames, const SmoothedValues& targets) {
+    if (frames > 0) targetsUnchanged = false;  // the smoothed values move on
     for (int i = 0; i < frames; ++i) {
         advanceSmoothers(targets);
         inPower = inPower + (0.0 - inPower) * rates.meterSmooth;
@@ -56,9 +80,7 @@ void EngineState::framesWithoutChannels(int frames, const SmoothedValues& target
     }
 }
 
-void EngineState::endBlock(bool power) {
-    channels[0].flush();
-    channels[1].flush();
+void EngineState::readMeter(bool power) {
     if (inPower < 1e-15) inPower = 0.0;
     if (outPower < 1e-15) outPower = 0.0;
     double reading = 0.0;

@@ -160,6 +160,8 @@ class AudioUnitBase {
     UInt32 sidechainCount = 0;
     std::vector<Listener> listeners;
     RenderNotifySlot renderNotify[kRenderNotifySlots];
+    // Every slot in use lies below this, so a render with none registered looks at none.
+    unsigned renderNotifyEnd = 0;
     int32_t lockSource = -1;
     int32_t lockTarget = -1;
     MIDIEvent midiQueue[kMidiQueueSize];

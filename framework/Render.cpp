@@ -32,7 +32,8 @@ void sortByOffset(MIDIEvent* events, UInt32 count) {
 
 void AudioUnitBase::callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus,
                                UInt32 frames, AudioBufferList* ioData) {
-    for (const RenderNotifySlot& slot : renderNotify) {
+    for (unsigned i = 0; i < renderNotifyEnd; ++i) {
+        const RenderNotifySlot& slot = renderNotify[i];
         if (!slot.proc) continue;
         AudioUnitRenderActionFlags word = flags;
         slot.proc(slot.refCon, &word, timeStamp, bus, frames, ioData);

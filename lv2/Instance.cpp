@@ -36,6 +36,7 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());
     for (size_t i = 0; i < plan_.ports.size(); ++i) sent_[i].store(kNeverSent);
     for (size_t i = 0; i < plan_.ports.size(); ++i) {
+        if (plan_.ports[i].kind == Port::Kind::ControlIn) controlIns_.push_back(static_cast<uint32_t>(i));
         if (plan_.ports[i].kind == Port::Kind::ControlOut) {
             meterPort_ = static_cast<int>(i);
             meterId_ = plan_.ports[i].parameter;
@@ -71,10 +72,14 @@ void Instance::keepPortsAsSent() {
 }
 
 void Instance::sendChangedControls() {
-    for (size_t i = 0; i < plan_.ports.size(); ++i) {
-        if (plan_.ports[i].kind != Port::Kind::ControlIn || !data_[i]) continue;
+    for (const uint32_t i : controlIns_) {
+        if (!data_[i]) continue;
         const uint32_t now = portBits(data_[i]);
-        const uint32_t was = sent_[i].exchange(now, std::memory_order_relaxed);
+        // Read first: a port that did not change (nearly every port, nearly every run) costs no
+        // atomic write. A change is swapped in, so of two threads sending it only one does.
+        uint32_t was = sent_[i].load(std::memory_order_relaxed);
+        while (was != now && !sent_[i].compare_exchange_weak(was, now, std::memory_order_relaxed)) {
+        }
         if (was == now || was == kTakeAsSent) continue;
         float v;
         std::memcpy(&v, &now, sizeof v);

@@ -44,6 +44,7 @@ class Instance {
     std::vector<float*> data_;  // per port, as connected
     // Bit pattern last sent per port (control inputs); written by run() and by state calls.
     std::unique_ptr<std::atomic<uint32_t>[]> sent_;
+    std::vector<uint32_t> controlIns_;  // the control input ports, so a run looks at no others
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;

@@ -1,8 +1,8 @@
 # Who the product is, written once for every plug-in format and the package. The build generates
 # from these the Audio Unit bundle's Info.plist, its export map and plugin/VelmoraInfo.h, the LV2
-# names (lv2/Identity.h), the VST3 module's names (vst3/Vst3Info.h, moduleinfo.json), the Debian
-# package's maker and the editor's update address. The version is project(VERSION), in the
-# top-level CMakeLists.txt.
+# names (lv2/Identity.h), the VST3 module's names (vst3/Vst3Info.h, moduleinfo.json), the CLAP
+# descriptor (clap/ClapInfo.h), the Debian package's maker and the editor's update address. The
+# version is project(VERSION), in the top-level CMakeLists.txt.
 
 # The maker, as every format and the package name it.
 set(VELMORA_VENDOR Zambro)
@@ -33,6 +33,12 @@ set(VELMORA_VST3_NAME Velmora)  # the bundle's and the module's name: Velmora.vs
 set(VELMORA_VST3_SUBCATEGORIES "Fx|Dynamics")
 # The interface version the declarations in vst3/abi follow.
 set(VELMORA_VST3_SDK_VERSION "VST 3.7.14")
+
+# The CLAP plug-in. The ID never changes: hosts keep it in their sessions.
+set(VELMORA_CLAP_ID com.zambro.velmora)
+set(VELMORA_CLAP_NAME Velmora)  # the file's name: Velmora.clap
+set(VELMORA_CLAP_DESCRIPTION "Four-band saturation and a 2:1 compressor chain, crossfaded")
+set(VELMORA_CLAP_FEATURES "audio-effect|distortion|compressor|stereo|mono")
 
 # Where the editor looks for the version manifest (a build setting).
 set(VELMORA_UPDATE_URL "https://updates.zambro.example/zambro_sound_plugins/version.json"

@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 formatter=${CLANG_FORMAT:-clang-format}
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# Headers of others (third_party/) stay as their authors wrote them.
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!third_party')
 if [ "${1:-}" = "--check" ]; then
   # One run over every file; its complaints start with the file's name.
   differing=$("$formatter" --dry-run "${files[@]}" 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)

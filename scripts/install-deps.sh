@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Velmora needs on Debian 12, by purpose (scripts/packages.sh):
-#   scripts/install-deps.sh [build] [test] [package] [cross]
+#   scripts/install-deps.sh [build] [test] [package] [cross] [bench]
 # Without arguments: build, test and package, everything the test command needs on this machine.
 # Installs only what is missing; the arm64 libraries come through multiarch.
 set -euo pipefail
@@ -17,7 +17,8 @@ for purpose in "${purposes[@]}"; do
     test) wanted+=("${packages_test[@]}") ;;
     package) wanted+=("${packages_package[@]}") ;;
     cross) wanted+=("${packages_cross[@]}" "${packages_cross_arm64[@]/%/:arm64}") ;;
-    *) echo "install-deps.sh: no such purpose: $purpose (build, test, package, cross)" >&2; exit 2 ;;
+    bench) wanted+=("${packages_bench[@]}") ;;
+    *) echo "install-deps.sh: no such purpose: $purpose (build, test, package, cross, bench)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs Velmora for the current user, without root: the LV2 bundle into ~/.lv2 and the VST3
-# bundle into ~/.vst3, where hosts look by default, and the velmora command into ~/.local/bin,
-# with its manual page.
+# Installs Velmora for the current user, without root: the LV2 bundle into ~/.lv2, the VST3
+# bundle into ~/.vst3 and the CLAP plug-in (Velmora.clap with the unit's bundle beside it) into
+# ~/.clap, where hosts look by default, and the velmora command into ~/.local/bin, with its
+# manual page.
 # Builds first (build/ or $VELMORA_BUILD_DIR). With --remove, takes all of it away again.
 #
 # A re-install puts every new piece beside the old one first and only then swaps them in by
@@ -17,20 +18,21 @@ case "${HOME:-}" in
 esac
 lv2=$HOME/.lv2
 vst3=$HOME/.vst3
+clap=$HOME/.clap
 local=$HOME/.local
 
 # Each installed piece: where it goes, and the staged name it is built under beside it.
-targets=("$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$local/bin/velmora" "$local/lib/velmora" "$local/share/man/man1/velmora.1.gz")
+targets=("$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$clap/Velmora.clap" "$clap/Velmora.component" "$local/bin/velmora" "$local/lib/velmora" "$local/share/man/man1/velmora.1.gz")
 tag=".velmora-install-$$"
 
 remove() {
-  rm -rf "$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$local/lib/velmora"
+  rm -rf "$lv2/velmora.lv2" "$vst3/Velmora.vst3" "$clap/Velmora.clap" "$clap/Velmora.component" "$local/lib/velmora"
   rm -f "$local/bin/velmora" "$local/share/man/man1/velmora.1.gz"
 }
 
 if [ "${1:-}" = --remove ]; then
   remove
-  echo "removed Velmora from $lv2, $vst3 and $local"
+  echo "removed Velmora from $lv2, $vst3, $clap and $local"
   exit 0
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--remove]" >&2; exit 2; }
@@ -60,7 +62,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-mkdir -p "$lv2" "$vst3" "$local/bin" "$local/lib" "$local/share/man/man1"
+mkdir -p "$lv2" "$vst3" "$clap" "$local/bin" "$local/lib" "$local/share/man/man1"
 # What an install killed outright left behind (a staged bundle in ~/.lv2 is one more plug-in to
 # a host's scan) goes first.
 for t in "${targets[@]}"; do rm -rf "$(dirname "$t")"/.velmora-install-*; done
@@ -71,6 +73,8 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 cp -R "$stage/lib/lv2/velmora.lv2" "$(staged "$lv2/velmora.lv2")"
 # Complete on its own: the link to the unit inside the LV2 bundle becomes a copy.
 cp -RL "$stage/lib/vst3/Velmora.vst3" "$(staged "$vst3/Velmora.vst3")"
+cp "$stage/lib/clap/Velmora.clap" "$(staged "$clap/Velmora.clap")"
+cp -RL "$stage/lib/clap/Velmora.component" "$(staged "$clap/Velmora.component")"
 cp "$stage/bin/velmora" "$(staged "$local/bin/velmora")"
 # velmora finds the bundle in ../lib/velmora, as in the package: here, the one in ~/.lv2.
 mkdir "$(staged "$local/lib/velmora")"
@@ -87,7 +91,7 @@ done
 for t in "${targets[@]}"; do rm -rf "$(parked "$t")"; done
 swapped=()
 
-echo "installed $lv2/velmora.lv2, $vst3/Velmora.vst3 and $local/bin/velmora"
+echo "installed $lv2/velmora.lv2, $vst3/Velmora.vst3, $clap/Velmora.clap and $local/bin/velmora"
 case ":$PATH:" in
   *":$local/bin:"*) ;;
   *) echo "add $local/bin to PATH to run velmora by name" ;;

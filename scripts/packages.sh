@@ -20,7 +20,18 @@ packages_test=(
   liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # suil's wrapper that puts an X11 UI into jalv.qt5's window
   libqt5x11extras5
+  # clap-info, built by the CLAP tests from the shared tools
+  libjsoncpp-dev
+  # Qtractor's plug-in scanner, which the CLAP tests load Velmora.clap with
+  qtractor
+  # the per-call instruction counts and their test (scripts/percall-instructions.sh), and
+  # scripts/engine-instructions.sh
+  valgrind
 )
+
+# Benchmarks run by hand: third-party LV2 effects timed beside Velmora
+# (scripts/lv2-side-by-side.sh).
+packages_bench=(x42-plugins calf-plugins lsp-plugins-lv2)
 
 # Packaging and linting: CPack's dependency list, the changelog check, lintian.
 packages_package=(dpkg-dev file lintian)

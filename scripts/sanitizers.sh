@@ -4,8 +4,8 @@
 #         seeds; any finding fails;
 #   asan  every test suite under ASan + UBSan;
 #         both in build-asan (clang), one build whose objects serve the fuzzers and the suites;
-#   tsan  the stress tests (the unit, the VST3 module) and a velmora batch on four threads under
-#         ThreadSanitizer, in build-tsan.
+#   tsan  the stress tests (the unit, the VST3 and CLAP plug-ins) and a velmora batch on four
+#         threads under ThreadSanitizer, in build-tsan.
 # VELMORA_SANITIZERS picks stages (default "fuzz asan tsan").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +33,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 fuzz() {
   local dir=$root/build-asan
   configure asan
-  local names=(classinfo preset properties render lv2_state vst3_state cli_value settings_json) failed=0 name
+  local names=(classinfo preset properties render lv2_state vst3_state clap_state cli_value settings_json) failed=0 name
   # Tools that run during the build (the artwork generator's font stack) are not under test.
   # shellcheck disable=SC2046
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" --parallel "$jobs" --target $(printf 'fuzz_%s ' "${names[@]}") \
@@ -77,8 +77,9 @@ asan() {
   targets=$(ninja -C "$dir" -t targets all | sed -n 's/^\(tests\/.*_tests\): .*EXECUTABLE.*/\1/p' | grep -v 'realtime_tests$')
   # shellcheck disable=SC2086
   cmake --build "$dir" --parallel "$jobs" --target $targets
-  # Debian's LV2 hosts (lv2apply, jalv, Ardour) and Steinberg's VST3 validator are not instrumented and cannot load an instrumented
-  # plug-in (label native-host); the in-process lilv and VST3 host tests cover them here.
+  # Debian's LV2 hosts (lv2apply, jalv, Ardour), Steinberg's VST3 validator, clap-info and Qtractor's
+  # scanner are not instrumented and cannot load an instrumented plug-in (label native-host); the
+  # in-process lilv, VST3 and CLAP host tests cover them here.
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE native-host -E '_NOT_BUILT$')
 }
 
@@ -86,9 +87,11 @@ tsan() {
   local dir=$root/build-tsan
   configure tsan
   # Tools that run during the build (the artwork generator's font stack) are not under test.
-  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests vst3_stress_tests velmora
+  TSAN_OPTIONS=report_bugs=0 cmake --build "$dir" --parallel "$jobs" --target stress_tests vst3_stress_tests clap_stress_tests \
+    velmora
   "$dir/tests/stress/stress_tests"
   "$dir/tests/vst3/vst3_stress_tests"
+  "$dir/tests/clap/clap_stress_tests"
   # A batch of the command line: units opened, rendering and closing on four threads at once.
   local work name
   work=$(mktemp -d)

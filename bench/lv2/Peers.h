@@ -20,6 +20,7 @@ struct Peer {
 inline std::vector<Peer> peers() {
     return {
         {"Velmora (stereo)", velmora::lv2::kStereoUri, {{"comp", 7.0f}, {"wet", 7.0f}}},
+        {"x42 darc (stereo)", "http://gareus.org/oss/lv2/darc#stereo", {{"threshold", -30.0f}}},
         {"Calf Exciter", "http://calf.sourceforge.net/plugins/Exciter", {{"amount", 2.0f}}},
         {"Calf Saturator", "http://calf.sourceforge.net/plugins/Saturator", {{"drive", 6.0f}}},
         {"Calf Multiband Enhancer",

@@ -83,10 +83,14 @@ PluginRun::~PluginRun() {
     lilv_instance_free(instance_);
 }
 
-int64_t PluginRun::run(uint32_t frames) {
+void PluginRun::offerCapacity() {
     // An output sequence offers its capacity before every run.
     const LV2_Atom capacity{static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom)), chunkType_};
     for (auto& buffer : atomOut_) *reinterpret_cast<LV2_Atom*>(buffer.data()) = capacity;
+}
+
+int64_t PluginRun::run(uint32_t frames) {
+    offerCapacity();
     const auto start = std::chrono::steady_clock::now();
     lilv_instance_run(instance_, frames);
     const auto end = std::chrono::steady_clock::now();

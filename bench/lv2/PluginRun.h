@@ -26,6 +26,9 @@ class PluginRun {
     const float* output(int channel) const { return out_[channel].data(); }
     // One run() of `frames` (at most the block size); returns its duration in nanoseconds.
     int64_t run(uint32_t frames);
+    // The parts of run() a caller that times or counts the call itself does around it.
+    void offerCapacity();
+    LilvInstance* instance() const { return instance_; }
 
   private:
     LilvInstance* instance_ = nullptr;

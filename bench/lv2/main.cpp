@@ -1,5 +1,6 @@
-// Times LV2 plug-ins side by side: the same stereo signal at 48 kHz in blocks of 512, chosen
-// control values, plug-ins interleaved over several rounds, only run() timed.
+// Times LV2 plug-ins side by side: the same stereo signal at 48 kHz in blocks of 512 (or of each
+// size --blocks lists, e.g. --blocks 16,512), chosen control values, every plug-in at every block
+// size interleaved over several rounds, only run() timed.
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -25,13 +26,27 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr uint32_t kBlock = 512;
-
 struct Options {
     int rounds = 7;
     double seconds = 8.0;
     std::string input;  // a stereo file at 48 kHz instead of the demo signal
+    std::vector<uint32_t> blocks{512};
 };
+
+std::vector<uint32_t> blockList(const char* text) {
+    std::vector<uint32_t> blocks;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p || v < 1 || v > 8192)
+            throw std::runtime_error(std::string("--blocks: not a list of sizes: ") + text);
+        blocks.push_back(static_cast<uint32_t>(v));
+        p = *end == ',' ? end + 1 : end;
+        if (*end && *end != ',') throw std::runtime_error(std::string("--blocks: not a list of sizes: ") + text);
+    }
+    if (blocks.empty()) throw std::runtime_error("--blocks: no sizes");
+    return blocks;
+}
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -42,6 +57,8 @@ Options parse(int argc, char** argv) {
             o.seconds = std::max(0.1, std::atof(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--input"))
             o.input = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--blocks"))
+            o.blocks = blockList(argv[i + 1]);
     }
     return o;
 }
@@ -73,14 +90,14 @@ velmora::client::DemoSignal loadSignal(const Options& o) {
 // Host features every peer may ask for: URID mapping and the block-length options.
 struct Features {
     velmora::lv2::UridMap urids;
-    int32_t block = kBlock;
+    int32_t block;
     float rate = static_cast<float>(kRate);
     std::vector<LV2_Options_Option> options;
     LV2_Feature mapF{LV2_URID__map, nullptr}, unmapF{LV2_URID__unmap, nullptr}, optionsF{LV2_OPTIONS__options, nullptr},
         boundedF{LV2_BUF_SIZE__boundedBlockLength, nullptr};
     const LV2_Feature* list[5] = {};
 
-    Features() {
+    explicit Features(uint32_t largestBlock) : block(static_cast<int32_t>(largestBlock)) {
         const LV2_URID intType = urids.id(LV2_ATOM__Int), floatType = urids.id(LV2_ATOM__Float);
         for (const char* key :
              {LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__minBlockLength, LV2_BUF_SIZE__nominalBlockLength})
@@ -98,6 +115,7 @@ struct Features {
 
 struct Timed {
     lv2bench::Peer peer;
+    uint32_t block;
     std::unique_ptr<lv2bench::PluginRun> run;
     std::vector<double> roundNs;  // total run() time per round
     double sumSquares = 0;
@@ -108,14 +126,15 @@ struct Timed {
 double pass(Timed& t, const velmora::client::DemoSignal& s, bool measureLevel) {
     double ns = 0;
     const size_t n = s.left.size();
-    for (size_t pos = 0; pos + kBlock <= n; pos += kBlock) {
-        std::copy_n(s.left.data() + pos, kBlock, t.run->input(0));
-        std::copy_n(s.right.data() + pos, kBlock, t.run->input(1));
-        ns += static_cast<double>(t.run->run(kBlock));
+    const uint32_t block = t.block;
+    for (size_t pos = 0; pos + block <= n; pos += block) {
+        std::copy_n(s.left.data() + pos, block, t.run->input(0));
+        std::copy_n(s.right.data() + pos, block, t.run->input(1));
+        ns += static_cast<double>(t.run->run(block));
         if (!measureLevel) continue;
         for (int c = 0; c < 2; ++c)
-            for (uint32_t i = 0; i < kBlock; ++i) t.sumSquares += double(t.run->output(c)[i]) * t.run->output(c)[i];
-        t.samples += 2 * kBlock;
+            for (uint32_t i = 0; i < block; ++i) t.sumSquares += double(t.run->output(c)[i]) * t.run->output(c)[i];
+        t.samples += 2 * block;
     }
     return ns;
 }
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     try {
         const Options o = parse(argc, argv);
         const velmora::client::DemoSignal signal = loadSignal(o);
-        const size_t frames = signal.left.size() / kBlock * kBlock;
+        const uint32_t largest = *std::max_element(o.blocks.begin(), o.blocks.end());
 
         LilvWorld* world = lilv_world_new();
         lilv_world_load_all(world);  // LV2_PATH, or the system's folders
@@ -139,25 +158,28 @@ int main(int argc, char** argv) {
         lilv_world_load_bundle(world, bundle);
         lilv_node_free(bundle);
         const LilvPlugins* all = lilv_world_get_all_plugins(world);
-        Features features;
+        Features features(largest);
 
         std::vector<Timed> timed;
-        for (const lv2bench::Peer& p : lv2bench::peers()) {
-            LilvNode* uri = lilv_new_uri(world, p.uri.c_str());
-            const LilvPlugin* plugin = lilv_plugins_get_by_uri(all, uri);
-            lilv_node_free(uri);
-            if (!plugin) {
-                std::fprintf(stderr, "skipped %s: not installed (%s)\n", p.label.c_str(), p.uri.c_str());
-                continue;
+        for (const uint32_t block : o.blocks)
+            for (const lv2bench::Peer& p : lv2bench::peers()) {
+                LilvNode* uri = lilv_new_uri(world, p.uri.c_str());
+                const LilvPlugin* plugin = lilv_plugins_get_by_uri(all, uri);
+                lilv_node_free(uri);
+                if (!plugin) {
+                    if (block == o.blocks.front())
+                        std::fprintf(stderr, "skipped %s: not installed (%s)\n", p.label.c_str(), p.uri.c_str());
+                    continue;
+                }
+                Timed t{p,
+                        block,
+                        std::make_unique<lv2bench::PluginRun>(world, plugin, features.urids, features.list, kRate,
+                                                              block, p.controls),
+                        {},
+                        0,
+                        0};
+                timed.push_back(std::move(t));
             }
-            Timed t{p,
-                    std::make_unique<lv2bench::PluginRun>(world, plugin, features.urids, features.list, kRate, kBlock,
-                                                          p.controls),
-                    {},
-                    0,
-                    0};
-            timed.push_back(std::move(t));
-        }
         if (timed.empty() || timed.front().peer.label.rfind("Velmora", 0) != 0)
             throw std::runtime_error("Velmora's LV2 bundle did not load");
 
@@ -168,12 +190,13 @@ int main(int argc, char** argv) {
                 t.roundNs.push_back(pass(t, signal, false));
             }
 
-        std::printf("%zu stereo frames at 48 kHz in blocks of %u, %d rounds, median round\n\n", frames, kBlock,
-                    o.rounds);
-        std::printf("| plug-in | settings | ns per stereo frame | ratio to Velmora | output RMS |\n");
-        std::printf("|---|---|---|---|---|\n");
-        const double base = median(timed.front().roundNs) / double(frames);
+        std::printf("%zu stereo frames at 48 kHz, %d rounds, every plug-in and block size in turn, median round\n\n",
+                    signal.left.size(), o.rounds);
+        std::printf("| plug-in | block | settings | ns per stereo frame | ratio to Velmora | output RMS |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+        double base = 0;
         for (const Timed& t : timed) {
+            const size_t frames = signal.left.size() / t.block * t.block;
             std::string settings;
             for (const auto& [symbol, value] : t.peer.controls) {
                 char text[64];
@@ -181,8 +204,9 @@ int main(int argc, char** argv) {
                 settings += text;
             }
             const double perFrame = median(t.roundNs) / double(frames);
+            if (t.peer.label.rfind("Velmora", 0) == 0) base = perFrame;  // each block size's first row
             const double rms = 10.0 * std::log10(t.sumSquares / std::max<size_t>(t.samples, 1) + 1e-30);
-            std::printf("| %s | %s | %.1f | %.2f× | %.1f dBFS |\n", t.peer.label.c_str(),
+            std::printf("| %s | %u | %s | %.1f | %.2f× | %.1f dBFS |\n", t.peer.label.c_str(), t.block,
                         settings.empty() ? "defaults" : settings.c_str(), perFrame, perFrame / base, rms);
         }
         timed.clear();

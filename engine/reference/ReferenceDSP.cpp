@@ -49,6 +49,8 @@ double shapeBand(double band, double drive, double& e, double attack, double rel
 
 void ReferenceDSP::prepare(double fs) {
     state.prepare(fs);
+    channels[0] = Channel{};
+    channels[1] = Channel{};
     subsonic2 = bilinear(mid_filters::kSubsonic2, fs);
     subsonic1 = bilinear(mid_filters::kSubsonic1, fs);
     topCut = bilinear(mid_filters::kTopCut, fs);
@@ -70,8 +72,8 @@ void ReferenceDSP::process(const float* const* in, float* const* out, int channe
                 // A NaN or infinity from upstream counts as silence.
                 const double x = std::isfinite(in[j][i]) ? in[j][i] : 0.0;
                 const double xin = v[Smoothed::InGain] * x;
-                const double h = high(state.channels[j], xin);
-                const double m = mid(state.channels[j], xin);
+                const double h = high(channels[j], xin);
+                const double m = mid(channels[j], xin);
                 const double b = h + (m - h) * v[Smoothed::ModeMix];
                 const double mix = x * v[Smoothed::DryGain] + b * v[Smoothed::WetGain];
                 const double y = (mix * v[Smoothed::LevelGain] - x) * v[Smoothed::PowerMix] + x;
@@ -85,7 +87,9 @@ void ReferenceDSP::process(const float* const* in, float* const* out, int channe
     } else {
         state.framesWithoutChannels(frames, targets);
     }
-    state.endBlock(params.power);
+    channels[0].flush();
+    channels[1].flush();
+    state.readMeter(params.power);
 }
 
 double ReferenceDSP::high(Channel& ch, double x) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/Channel.h"
 #include "engine/EngineState.h"
 #include "engine/Params.h"
 
@@ -9,7 +10,7 @@ namespace velmora::reference {
 // The engine's per-sample arithmetic written out operation by operation in plain scalar double
 // precision, exactly as it is defined: the oracle tests and benchmarks hold the shipped DSP
 // against. A type of its own, so it can never be run where a DSP is expected; it shares only the
-// block-level parts (rates, targets, smoothers, channel states, meter) through EngineState.
+// block-level parts (rates, targets, smoothers, meter) through EngineState.
 class ReferenceDSP {
   public:
     void prepare(double sampleRate);
@@ -17,6 +18,7 @@ class ReferenceDSP {
     float meterReading() const { return state.meterDb; }
 
     EngineState state;
+    Channel channels[2];  // flushed at the end of every block
 
   private:
     double high(Channel& ch, double x) const;

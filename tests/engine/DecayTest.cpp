@@ -19,7 +19,7 @@ bool subnormal(double x) { return std::fpclassify(x) == FP_SUBNORMAL; }
 // Every value the engine carries from one block to the next.
 std::vector<double> carried(const DSP& dsp) {
     std::vector<double> v{dsp.state.inPower, dsp.state.outPower, static_cast<double>(dsp.state.meterDb)};
-    for (const Channel& ch : dsp.state.channels) {
+    for (const Channel& ch : {dsp.channel(0), dsp.channel(1)}) {
         v.insert(v.end(), {ch.lowState[0], ch.lowState[1], ch.midState[0], ch.midState[1], ch.highState[0],
                            ch.highState[1], ch.shelfState, ch.grDb});
         v.insert(v.end(), std::begin(ch.env), std::end(ch.env));

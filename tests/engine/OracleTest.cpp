@@ -186,9 +186,9 @@ TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
     shipped.process(in, outA, 1, 512, Params{});
     literal.process(in, outB, 1, 512, Params{});
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-6);
-    EXPECT_EQ(shipped.state.channels[1].lowState[0], 0.0);
-    EXPECT_EQ(shipped.state.channels[1].grDb, 0.0);
-    EXPECT_NEAR(shipped.state.channels[0].grDb, literal.state.channels[0].grDb, 1e-9);
+    EXPECT_EQ(shipped.channel(1).lowState[0], 0.0);
+    EXPECT_EQ(shipped.channel(1).grDb, 0.0);
+    EXPECT_NEAR(shipped.channel(0).grDb, literal.channels[0].grDb, 1e-9);
 }
 
 // Hosts may place the engine anywhere malloc would: its kernels must not assume more.

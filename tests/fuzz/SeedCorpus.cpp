@@ -1,6 +1,6 @@
 // Writes the fuzzers' starting inputs: velmora_fuzz_seeds DIR makes DIR/classinfo,
-// DIR/preset, DIR/properties, DIR/render, DIR/lv2_state, DIR/vst3_state, DIR/cli_value and
-// DIR/settings_json. Every seed is built here, in each fuzzer's input format.
+// DIR/preset, DIR/properties, DIR/render, DIR/lv2_state, DIR/vst3_state, DIR/clap_state,
+// DIR/cli_value and DIR/settings_json. Every seed is built here, in each fuzzer's input format.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -206,7 +206,7 @@ void lv2StateSeeds(const fs::path& dir) {
     }
 }
 
-// Every factory preset's state as the VST3 module saves it, with host bypass off and on.
+// Every factory preset's state as the VST3 and CLAP plug-ins save it, with host bypass off and on.
 void vst3StateSeeds(const fs::path& dir) {
     ProductUnit unit;
     for (SInt32 number = 0; number < 11; ++number) {
@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* name :
-         {"classinfo", "preset", "properties", "render", "lv2_state", "vst3_state", "cli_value", "settings_json"})
+    for (const char* name : {"classinfo", "preset", "properties", "render", "lv2_state", "vst3_state", "clap_state",
+                             "cli_value", "settings_json"})
         fs::create_directories(root / name);
     classInfoSeeds(root / "classinfo");
     presetSeeds(root / "preset");
@@ -262,6 +262,7 @@ int main(int argc, char** argv) {
     renderSeeds(root / "render");
     lv2StateSeeds(root / "lv2_state");
     vst3StateSeeds(root / "vst3_state");
+    vst3StateSeeds(root / "clap_state");  // the same stream
     cliValueSeeds(root / "cli_value");
     settingsJsonSeeds(root / "settings_json");
     return 0;

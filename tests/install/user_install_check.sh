@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/install-user.sh with HOME in a scratch folder: LV2 hosts find both plug-ins in ~/.lv2
 # with LV2_PATH unset, Steinberg's validator passes the VST3 bundle in ~/.vst3 (when built),
+# clap-info (when built) and Qtractor's scanner load ~/.clap/Velmora.clap,
 # ~/.local/bin/velmora runs with the bundle there, installing again replaces the install, a
 # re-install that fails part way leaves the old one working, an empty or relative HOME is
 # refused, and --remove leaves nothing of it. Run by scripts/test.sh.
@@ -32,6 +33,20 @@ if [ -x "$build/vst3validator/bin/validator" ]; then
   "$root/tests/vst3/validator_check.sh" validate "$build/vst3validator" "$HOME/.vst3/Velmora.vst3" >/dev/null ||
     { echo "FAIL: the validator on ~/.vst3/Velmora.vst3"; exit 1; }
 fi
+"$root/tests/lv2/runpath_check.sh" "$HOME/.clap" >/dev/null
+if [ ! -d "$HOME/.clap/Velmora.component/Contents" ] || [ -L "$HOME/.clap/Velmora.component" ]; then
+  echo "FAIL: ~/.clap/Velmora.clap has no unit beside it"
+  exit 1
+fi
+if [ -x "$build/clap-info/bin/clap-info" ]; then
+  "$root/tests/clap/host_check.sh" info "$build/clap-info" "$HOME/.clap/Velmora.clap" >/dev/null ||
+    { echo "FAIL: clap-info on ~/.clap/Velmora.clap"; exit 1; }
+fi
+scanner=/usr/lib/$(gcc -print-multiarch)/qtractor/qtractor_plugin_scan
+if [ -x "$scanner" ]; then
+  "$root/tests/clap/host_check.sh" scan "$scanner" "$HOME/.clap/Velmora.clap" >/dev/null ||
+    { echo "FAIL: Qtractor's scanner on ~/.clap/Velmora.clap"; exit 1; }
+fi
 
 expected=$("$build/host/velmora" --version)
 [ "$("$HOME/.local/bin/velmora" --version)" = "$expected" ] || { echo "FAIL: ~/.local/bin/velmora --version"; exit 1; }
@@ -62,6 +77,6 @@ left=$(find "$HOME" -name '.velmora-install-*')
 [ -z "$left" ] || { echo "FAIL: a failed re-install left:"; echo "$left"; exit 1; }
 
 "$root/scripts/install-user.sh" --remove >/dev/null
-left=$(find "$HOME/.lv2" "$HOME/.vst3" "$HOME/.local" ! -type d)
+left=$(find "$HOME/.lv2" "$HOME/.vst3" "$HOME/.clap" "$HOME/.local" ! -type d)
 [ -z "$left" ] || { echo "FAIL: left after --remove:"; echo "$left"; exit 1; }
 echo "ok: user install, reinstall and removal"

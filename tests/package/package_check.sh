@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: scripts/package.sh builds it, lintian finds no error, it
 # holds nothing outside its places, apt-get installs it, LV2 hosts find both plug-ins with
-# LV2_PATH unset, Steinberg's validator passes /usr/lib/vst3/Velmora.vst3 (when built), velmora
-# works from /usr/bin (velmora live as well, on jackd's dummy driver), and removing it leaves
-# nothing of it.
+# LV2_PATH unset, Steinberg's validator passes /usr/lib/vst3/Velmora.vst3 (when built), clap-info
+# (when built) and Qtractor's scanner load /usr/lib/clap/Velmora.clap, velmora works from
+# /usr/bin (velmora live as well, on jackd's dummy driver), and removing it leaves nothing of it.
 # Needs root for apt-get; run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,9 +31,10 @@ grep -Eq '(^|, )libjack-jackd2-0 \(>= [^)]+\) \| libjack-0\.125(,|$)' <<<"$depen
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 
-# Only the bundle, the link to its unit, the command, its manual page and its doc folder.
-places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/vst3/Velmora\.vst3(/.*)?|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?)$'
-parents='^\./usr/((bin|lib|lib/lv2|lib/vst3|share|share/man|share/man/man1|share/doc)/)?$'
+# Only the bundles, the CLAP plug-in, the link to the unit, the command, its manual page, its doc
+# folder and its lintian overrides.
+places='^\./usr/(bin/velmora|lib/lv2/velmora\.lv2(/.*)?|lib/vst3/Velmora\.vst3(/.*)?|lib/clap/Velmora\.(clap|component)|lib/velmora(/.*)?|share/man/man1/velmora\.1\.gz|share/doc/velmora(/.*)?|share/lintian/overrides/velmora)$'
+parents='^\./usr/((bin|lib|lib/lv2|lib/vst3|lib/clap|share|share/man|share/man/man1|share/doc|share/lintian|share/lintian/overrides)/)?$'
 stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev "$places" | grep -Ev "$parents" || true)
 [ -z "$stray" ] || fail "files outside the package's places: $stray"
 dpkg-deb -x "$deb" "$work/unpacked"
@@ -53,6 +54,15 @@ done
 if [ -x "$build/vst3validator/bin/validator" ]; then
   "$root/tests/vst3/validator_check.sh" validate "$build/vst3validator" /usr/lib/vst3/Velmora.vst3 ||
     fail "the validator on /usr/lib/vst3/Velmora.vst3"
+fi
+if [ -x "$build/clap-info/bin/clap-info" ]; then
+  "$root/tests/clap/host_check.sh" info "$build/clap-info" /usr/lib/clap/Velmora.clap >/dev/null ||
+    fail "clap-info on /usr/lib/clap/Velmora.clap"
+fi
+scanner=/usr/lib/$(gcc -print-multiarch)/qtractor/qtractor_plugin_scan
+if [ -x "$scanner" ]; then
+  "$root/tests/clap/host_check.sh" scan "$scanner" /usr/lib/clap/Velmora.clap >/dev/null ||
+    fail "Qtractor's scanner on /usr/lib/clap/Velmora.clap"
 fi
 [ "$(command -v velmora)" = /usr/bin/velmora ] || fail "velmora is not /usr/bin/velmora"
 [ "$(velmora --version)" = "velmora $version" ] || fail "velmora --version says '$(velmora --version)'"
@@ -81,7 +91,7 @@ apt purge velmora
 dpkg-query -W velmora >/dev/null 2>&1 && fail "velmora is still known to dpkg"
 while IFS= read -r path; do
   case $path in
-    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/vst3/Velmora.vst3* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora*)
+    /usr/bin/velmora | /usr/lib/lv2/velmora.lv2* | /usr/lib/vst3/Velmora.vst3* | /usr/lib/clap/Velmora.* | /usr/lib/velmora* | /usr/share/man/man1/velmora.1.gz | /usr/share/doc/velmora* | /usr/share/lintian/overrides/velmora)
       if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after removal"; fi ;;
   esac
 done <<<"$files"
