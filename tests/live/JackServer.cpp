@@ -34,7 +34,9 @@ int takeSlot(int& slot) {
 // Asked by jack_wait in a process of its own: a client that reaches a server still setting up
 // its shared memory (or a stale entry of an earlier server of that name) can fault on it.
 bool answers(const std::string& server) {
-    const auto check = test_support::run({"jack_wait", "-s", server, "-c"}, {.seconds = 10});
+    test_support::RunOptions options;
+    options.seconds = 10;
+    const auto check = test_support::run({"jack_wait", "-s", server, "-c"}, options);
     return check.exitCode == 0 && check.out.rfind("running", 0) == 0;  // not "not running"
 }
 
@@ -45,9 +47,11 @@ JackServer::JackServer(unsigned period, unsigned rate) {
     slotLock_ = takeSlot(slot);
     name_ = "velmora-live-test-" + std::to_string(slot);
     // Real-time scheduling where the machine grants it (jackd falls back without it).
+    test_support::RunOptions options;
+    options.seconds = 900;
     started_ = test_support::start({"jackd", "-n", name_, "-d", "dummy", "-r", std::to_string(rate), "-p",
                                     std::to_string(period), "-C", "2", "-P", "2"},
-                                   {.seconds = 900});
+                                   options);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!answers(name_)) {
         if (std::chrono::steady_clock::now() > until) {
