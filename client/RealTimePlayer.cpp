@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/HostUnit.h"
+#include "client/LoopedSource.h"
 #include "client/UnitBuffers.h"
 #include "platform/AudioUnitHost.h"
 
@@ -28,12 +29,9 @@ struct RealTimePlayer::Pull {
 };
 
 RealTimePlayer::RealTimePlayer(std::unique_ptr<PlayerSource> source, unsigned block)
-    : source_(std::move(source)), block_(block) {
+    : source_(std::make_unique<LoopedSource>(std::move(source))), block_(block) {
     channels_ = source_->channels();
     sampleRate_ = source_->sampleRate();
-    // The pull below has room for two channels.
-    if (channels_ < 1 || channels_ > 2) throw std::runtime_error("only mono and stereo sources can play");
-    if (sampleRate_ <= 0) throw std::runtime_error("a source to play needs a sample rate");
 }
 
 RealTimePlayer::~RealTimePlayer() { stop(); }
@@ -89,7 +87,7 @@ void RealTimePlayer::play(AudioUnit unit) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(block_) / sampleRate_));
     Clock::time_point due = Clock::now();
     while (!stop_) {
-        fill(interleaved.data());
+        source_->fill(interleaved.data(), block_);
         for (unsigned i = 0; i < block_; ++i)
             for (int c = 0; c < channels_; ++c)
                 pull.planar[c][i] =
@@ -99,26 +97,6 @@ void RealTimePlayer::play(AudioUnit unit) {
         rendered_ += block_;
         due += blockTime;
         std::this_thread::sleep_until(due);
-    }
-}
-
-void RealTimePlayer::fill(float* interleaved) {
-    const auto width = static_cast<std::size_t>(channels_);
-    unsigned filled = 0;
-    bool fromTheTop = false;
-    while (filled < block_) {
-        const unsigned wanted = block_ - filled;
-        const unsigned got = source_->read(interleaved + filled * width, wanted);
-        if (got > wanted) throw std::runtime_error("the source gave more frames than asked for");
-        if (got > 0) {
-            filled += got;
-            fromTheTop = false;
-            continue;
-        }
-        // Nothing right after going back to the start: the source has emptied since it opened.
-        if (fromTheTop) throw std::runtime_error("the source has nothing left to play");
-        source_->rewind();
-        fromTheTop = true;
     }
 }
 

@@ -10,6 +10,8 @@
 
 namespace velmora::client {
 
+class LoopedSource;
+
 // Where the player's audio comes from: mono or stereo, read in interleaved float blocks on the
 // player's thread. Its channel count and rate never change once asked for.
 class PlayerSource {
@@ -48,10 +50,9 @@ class RealTimePlayer {
   private:
     void run(AudioUnit unit);
     void play(AudioUnit unit);
-    void fill(float* interleaved);
     struct Pull;
 
-    std::unique_ptr<PlayerSource> source_;
+    std::unique_ptr<LoopedSource> source_;
     unsigned block_;
     int channels_ = 0, sampleRate_ = 0;
     std::atomic<bool> stop_{false};

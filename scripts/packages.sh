@@ -6,6 +6,8 @@ packages_build=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsndfile1-dev libpugixml-dev libcli11-dev lv2-dev
   fonts-lato fonts-league-spartan
+  # velmora live, a JACK client
+  libjack-jackd2-dev
 )
 
 # Testing: the suites and benchmarks, the sanitizer and fuzz builds (clang), the display, the
@@ -14,6 +16,7 @@ packages_test=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm clang-format
   xvfb xdotool imagemagick
+  # jackd2: jalv's server, and the dummy driver velmora live's tests run on (with jack_thru)
   liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # lv2lint, built by the LV2 tests from the shared tools
   meson libelf-dev
@@ -42,4 +45,5 @@ packages_cross_arm64=(
   libgtest-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libx11-dev libxi-dev
   libcurl4-openssl-dev libsndfile1-dev libpugixml-dev liblilv-dev lv2-dev
+  libjack-jackd2-dev
 )

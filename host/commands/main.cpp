@@ -9,6 +9,7 @@
 #include "host/render/ExitOnSignal.h"
 #include "host/commands/GalleryCommand.h"
 #include "host/commands/InfoCommand.h"
+#include "host/commands/LiveCommand.h"
 #include "host/commands/PresetCommand.h"
 #include "host/commands/ProcessCommand.h"
 #include "host/commands/SnapshotCommand.h"
@@ -82,7 +83,23 @@ int run(int argc, char** argv) {
     editorCmd->add_option("--preset", editor.preset, "factory preset by name or number");
     editorCmd->add_option("--set", editor.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
     editorCmd->add_option("--play", editor.play, "render this file through the unit in real time, looped");
-    editorCmd->add_option("--block", editor.block, "frames per render call")->capture_default_str();
+    editorCmd->add_flag("--silent", editor.silent,
+                        "with --play: render at real-time pace with nowhere to play to, not through JACK");
+    editorCmd->add_option("--block", editor.block, "frames per render call with --silent")->capture_default_str();
+
+    velmora::host::LiveOptions live;
+    CLI::App* liveCmd = app.add_subcommand("live", "run the plug-in as a JACK client (jackd or PipeWire), live");
+    liveCmd->add_option("--preset", live.preset, "factory preset by name or number");
+    liveCmd->add_option("--set", live.settings, "NAME=VALUE, e.g. \"COMP=7\" or \"MODE=MID\"");
+    liveCmd->add_option("--play", live.play, "loop this file through the unit instead of the input ports");
+    liveCmd->add_option("--channels", live.channels, "1 (mono ports) or 2 (stereo; the default, or the file's)");
+    liveCmd->add_option("--name", live.name, "the JACK client's name")->capture_default_str();
+    liveCmd->add_option("--server", live.server, "the JACK server's name (default: $JACK_DEFAULT_SERVER or default)");
+    liveCmd->add_flag("--connect", live.connect, "connect to the system's capture and playback ports");
+    liveCmd->add_option("--from", live.from, "a JACK port to connect into the inputs (again for each channel)");
+    liveCmd->add_option("--to", live.to, "a JACK port to connect the outputs to (again for each channel)");
+    liveCmd->add_flag("--no-editor", live.noEditor, "headless: no window");
+    liveCmd->add_flag("--fresh", live.fresh, "start from the defaults, not the state remembered from the last run");
 
     try {
         app.parse(argc, argv);
@@ -113,6 +130,10 @@ int run(int argc, char** argv) {
         if (snapshotCmd->parsed()) {
             snapshot.bundlePath = bundlePath;
             return velmora::host::runSnapshot(snapshot);
+        }
+        if (liveCmd->parsed()) {
+            live.bundlePath = bundlePath;
+            return velmora::host::runLive(live);
         }
         if (editorCmd->parsed()) {
             editor.bundlePath = bundlePath;

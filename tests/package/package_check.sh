@@ -3,7 +3,7 @@
 # holds nothing outside its places, apt-get installs it, LV2 hosts find both plug-ins with
 # LV2_PATH unset, Steinberg's validator passes /usr/lib/vst3/Velmora.vst3 (when built), clap-info
 # (when built) and Qtractor's scanner load /usr/lib/clap/Velmora.clap, velmora works from
-# /usr/bin, and removing it leaves nothing of it.
+# /usr/bin (velmora live as well, on jackd's dummy driver), and removing it leaves nothing of it.
 # Needs root for apt-get; run by scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,6 +21,12 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 deb=$("$root/scripts/package.sh" | tail -n 1)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "velmora_${version}_amd64.deb" ] || fail "package file $deb"
+
+# JACK's library as dpkg-shlibdeps names it: jackd2's, or any other that provides its ABI
+# (PipeWire's JACK library does).
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -Eq '(^|, )libjack-jackd2-0 \(>= [^)]+\) \| libjack-0\.125(,|$)' <<<"$depends" ||
+  fail "Depends does not name JACK's library: $depends"
 
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
@@ -66,6 +72,20 @@ timeout 120 velmora validate >validate.txt || { cat validate.txt; fail "velmora 
 timeout 60 velmora snapshot panel.png >/dev/null
 [ "$(head -c 4 panel.png | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "velmora snapshot wrote no PNG"
 [ -f /usr/share/man/man1/velmora.1.gz ] || fail "no manual page"
+# velmora live on jackd's dummy driver, headless: its ports appear and Ctrl+C ends it.
+export JACK_DEFAULT_SERVER="velmora-package-check"
+timeout 60 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log"; fail "jackd did not start"; }
+env -u DISPLAY timeout 30 velmora live --no-editor --fresh >"$work/live.log" 2>&1 &
+live_pid=$!
+for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qx velmora:out_R && break; sleep 0.1; done
+jack_lsp 2>/dev/null | grep -qx velmora:in_L || { cat "$work/live.log"; fail "velmora live has no ports"; }
+kill -INT "$live_pid"
+wait "$live_pid" || { cat "$work/live.log"; fail "velmora live did not end cleanly on Ctrl+C"; }
+kill -TERM "$jackd_pid"
+wait "$jackd_pid" || true
+rm -rf "$HOME/.config/zambro"
 
 apt purge velmora
 dpkg-query -W velmora >/dev/null 2>&1 && fail "velmora is still known to dpkg"

@@ -113,7 +113,8 @@ class PlayingFile : public ::testing::TestWithParam<FileChange> {
     test_support::StartedProgram play(const fs::path& file) {
         test_support::RunOptions options;
         options.seconds = 60;
-        return test_support::start({VELMORA_EXECUTABLE, "editor", "--play", file.string(), "--block", "64"}, options);
+        return test_support::start({VELMORA_EXECUTABLE, "editor", "--play", file.string(), "--silent", "--block", "64"},
+                                   options);
     }
     // Ends the editor as Ctrl+C does and collects what it said.
     static test_support::RunResult end(const test_support::StartedProgram& editor) {
