@@ -6,6 +6,7 @@
 #include "clap/Extensions.h"
 #include "clap/Plugin.h"
 #include "platform/MainQueue.h"
+#include "wrapper/EditorEdits.h"
 
 namespace velmora::clap {
 
@@ -30,19 +31,12 @@ Editor::Editor(Plugin& plugin, double scale) : plugin_(plugin) {
     entry_->setResizeHook(view_, &Editor::onResize, this);
     entry_->size(view_, &width_, &height_);
     container_->resize(width_, height_);
-    if (AUEventListenerCreate(&Editor::onEvent, this, nullptr, nullptr, 0, 0, &listener_) != noErr) {
+    try {
+        listener_ = velmora::wrapper::listenToEditorEdits(unit, plugin_.editableParameters(), &Editor::onEvent, this);
+    } catch (...) {
         entry_->destroy(view_);
-        throw std::runtime_error("cannot listen to the editor's edits");
+        throw;
     }
-    for (AudioUnitParameterID id : plugin_.editableParameters())
-        for (AudioUnitEventType type :
-             {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
-              kAudioUnitEvent_EndParameterChangeGesture}) {
-            AudioUnitEvent e{};
-            e.mEventType = type;
-            e.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
-            AUEventListenerAddEventType(listener_, this, &e);
-        }
 }
 
 Editor::~Editor() {

@@ -138,12 +138,7 @@ bool Plugin::textValue(clap_id id, const char* text, double* out) const {
     }
 }
 
-std::vector<AudioUnitParameterID> Plugin::editableParameters() const {
-    std::vector<AudioUnitParameterID> ids;
-    for (const velmora::wrapper::PluginParameter& p : map_.parameters())
-        if (!p.meter) ids.push_back(p.id);
-    return ids;
-}
+std::vector<AudioUnitParameterID> Plugin::editableParameters() const { return map_.editable(); }
 
 void Plugin::editorEdited(AudioUnitParameterID id, float plain) {
     const Target t = target(id);

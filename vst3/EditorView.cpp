@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/MainQueue.h"
+#include "wrapper/EditorEdits.h"
 #include "vst3/Effect.h"
 
 namespace velmora::vst3 {
@@ -64,17 +65,7 @@ void EditorView::build() {
     entry_->setResizeHook(view_, &EditorView::onResize, this);
     entry_->size(view_, &width_, &height_);
     container_->resize(width_, height_);
-    if (AUEventListenerCreate(&EditorView::onEvent, this, nullptr, nullptr, 0, 0, &listener_) != noErr)
-        throw std::runtime_error("cannot listen to the editor's edits");
-    for (AudioUnitParameterID id : effect_.editableParameters())
-        for (AudioUnitEventType type :
-             {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
-              kAudioUnitEvent_EndParameterChangeGesture}) {
-            AudioUnitEvent e{};
-            e.mEventType = type;
-            e.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
-            AUEventListenerAddEventType(listener_, this, &e);
-        }
+    listener_ = velmora::wrapper::listenToEditorEdits(unit, effect_.editableParameters(), &EditorView::onEvent, this);
 }
 
 void EditorView::tearDown() {

@@ -177,12 +177,7 @@ IPlugView* Effect::createView(FIDString name) {
     }
 }
 
-std::vector<AudioUnitParameterID> Effect::editableParameters() const {
-    std::vector<AudioUnitParameterID> ids;
-    for (const velmora::wrapper::PluginParameter& p : map_.parameters())
-        if (!p.meter) ids.push_back(p.id);
-    return ids;
-}
+std::vector<AudioUnitParameterID> Effect::editableParameters() const { return map_.editable(); }
 
 void Effect::editorEdited(AudioUnitParameterID id, float plain) {
     const Target t = target(id);

@@ -47,6 +47,13 @@ ParameterMap::ParameterMap(const std::vector<velmora::client::ParameterDescripti
     }
 }
 
+std::vector<AudioUnitParameterID> ParameterMap::editable() const {
+    std::vector<AudioUnitParameterID> ids;
+    for (const PluginParameter& p : parameters_)
+        if (!p.meter) ids.push_back(p.id);
+    return ids;
+}
+
 const PluginParameter* ParameterMap::find(AudioUnitParameterID id) const {
     for (const PluginParameter& p : parameters_)
         if (p.id == id) return &p;

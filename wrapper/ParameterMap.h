@@ -27,6 +27,8 @@ class ParameterMap {
 
     const std::vector<PluginParameter>& parameters() const { return parameters_; }
     const PluginParameter* find(AudioUnitParameterID id) const;
+    // Every parameter but the meters: what the editor can change.
+    std::vector<AudioUnitParameterID> editable() const;
 
     // A stepped value k is k / steps and back, exactly; continuous values are linear, the plain
     // value rounded to 1e-5 of its unit.
