@@ -6,6 +6,7 @@
 
 #include "framework/MIDIEvent.h"
 #include "framework/ParamDef.h"
+#include "framework/RenderNotifications.h"
 #include "platform/AudioUnitConstants.h"
 #include "platform/AudioUnitTypes.h"
 #include "platform/CoreAudioTypes.h"
@@ -25,13 +26,8 @@ class AudioUnitBase {
     };
     // What Reset and turning bypass off leave for the render thread to clear.
     enum PendingClear : unsigned { kClearRunningState = 1, kClearMidi = 2 };
-    struct RenderNotifySlot {
-        AURenderCallback proc = nullptr;
-        void* refCon = nullptr;
-    };
 
     static constexpr unsigned kMaxBusChannels = 8;
-    static constexpr unsigned kRenderNotifySlots = 16;
     static constexpr unsigned kMidiQueueSize = 512;
     static constexpr AudioUnitPropertyID kStatusProperty = 64000;
 
@@ -106,8 +102,6 @@ class AudioUnitBase {
     // Render path.
     OSStatus render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 outputBusNumber,
                     UInt32 frames, AudioBufferList* ioData);
-    void callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
-                    AudioBufferList* ioData);
     void pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames);
     void renderEffectMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     void renderInstrument(float* const* out, unsigned channels, unsigned frames);
@@ -159,9 +153,7 @@ class AudioUnitBase {
     const float* sidechainPtrs[kMaxBusChannels] = {};
     UInt32 sidechainCount = 0;
     std::vector<Listener> listeners;
-    RenderNotifySlot renderNotify[kRenderNotifySlots];
-    // Every slot in use lies below this, so a render with none registered looks at none.
-    unsigned renderNotifyEnd = 0;
+    RenderNotifications renderNotifications;
     int32_t lockSource = -1;
     int32_t lockTarget = -1;
     MIDIEvent midiQueue[kMidiQueueSize];
