@@ -45,7 +45,7 @@ AudioUnitBase::AudioUnitBase(AudioComponentInstance inst, const AudioComponentDe
     paramNames.reserve(params.size());
     unitNames.reserve(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
-        values[i].store(params[i].defaultValue);
+        storeValue(static_cast<unsigned>(i), params[i].defaultValue);
         paramNames.push_back(
             CFStringCreateWithCString(nullptr, params[i].name ? params[i].name : "", kCFStringEncodingUTF8));
         unitNames.push_back(params[i].unitName

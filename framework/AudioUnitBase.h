@@ -70,6 +70,15 @@ class AudioUnitBase {
     void fillParamInfo(unsigned id, AudioUnitParameterInfo& info) const;
     bool enforceLock();
     void notifyParameterAsync(unsigned id);
+    // Every write of a parameter's value goes through here (the meter's reading excepted), so
+    // that valueEdits() moves on with each.
+    void storeValue(unsigned id, float v) {
+        values[id].store(v, std::memory_order_relaxed);
+        edits.fetch_add(1, std::memory_order_release);
+    }
+    // A count that moves on after each write of a value: a render that finds it where it was
+    // at its last snapshot of the values would read the same values again.
+    unsigned valueEdits() const { return edits.load(std::memory_order_acquire); }
     void announceAllParameters();
     void notify(unsigned propertyID, unsigned scope, unsigned element);
 
@@ -130,6 +139,7 @@ class AudioUnitBase {
     // thread carries them out at the start of its next render, so only it touches what they clear.
     std::atomic<unsigned> pendingClears{0};
     std::atomic<UInt32> renderCount{0};
+    std::atomic<unsigned> edits{1};  // valueEdits()
     UInt32 inPlace = 1;
     UInt32 offlineRender = 0;
     double presentationLatency = 0.0;

@@ -44,7 +44,14 @@ class Instance {
     std::vector<float*> data_;  // per port, as connected
     // Bit pattern last sent per port (control inputs); written by run() and by state calls.
     std::unique_ptr<std::atomic<uint32_t>[]> sent_;
-    std::vector<uint32_t> controlIns_;  // the control input ports, so a run looks at no others
+    // The control input ports, so a run looks at no others, each with what a run needs of it
+    // side by side.
+    struct ControlIn {
+        float* const* data;              // where data_ holds the port's connection
+        std::atomic<uint32_t>* sent;     // its entry in sent_
+        AudioUnitParameterID parameter;  // the unit's parameter it sets
+    };
+    std::vector<ControlIn> controlIns_;
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;
