@@ -22,8 +22,8 @@ class Velmora : public zam::AudioUnitBase {
 
   private:
     // The last snapshot and the count of value edits it saw: a block with no edit since reuses it.
-    Params params;
-    unsigned paramsEdits = 0;
+    Params snapshotParams;
+    unsigned snapshotEdits = 0;
 };
 
 }  // namespace velmora
