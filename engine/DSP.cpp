@@ -157,8 +157,9 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
     state.outPower = s.power[1];
 }
 
-void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params) {
-    const SmoothedValues& targets = state.beginBlock(params);
+void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params,
+                  bool sameParams) {
+    const SmoothedValues& targets = state.beginBlock(params, sameParams);
     if (frames > 0 && channelCount >= 1)
         runBlock(in, out, channelCount >= 2, frames, targets);
     else

@@ -23,7 +23,9 @@ class DSP {
 
     void prepare(double sampleRate);
     // In place or out of place: each sample is read before its output is written.
-    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params);
+    // `sameParams`: the caller knows `params` are the last call's (see EngineState::beginBlock).
+    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params,
+                 bool sameParams = false);
     void clearRunningState();
     // One channel's filter and envelope states (0 left, 1 right) as the literal engine keeps them.
     Channel channel(int lane) const;
