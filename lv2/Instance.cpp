@@ -46,6 +46,7 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     unit_.setStreamFormats(sampleRate, channels);
     unit_.setMaximumFrames(features.maxBlock);
     unit_.setRenderCallback(&Instance::pull, this);
+    calls_ = velmora::client::RenderCalls(unit_.unit());
     unit_.initialize();
     time_.mFlags = kAudioTimeStampSampleTimeValid;
 }
@@ -122,14 +123,13 @@ void Instance::run(uint32_t frames) {
             list_.buffers[c] = AudioBuffer{1, n * 4u, out_[c] ? out_[c] + pos : nullptr};
         offset_ = pos;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(unit_.unit(), &flags, &time_, 0, n, reinterpret_cast<AudioBufferList*>(&list_));
+        calls_.render(&flags, &time_, n, reinterpret_cast<AudioBufferList*>(&list_));
         time_.mSampleTime += n;
         pos += n;
     }
     if (meterPort_ >= 0 && data_[meterPort_]) {
         float v = 0;
-        if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) == noErr)
-            *data_[meterPort_] = v;
+        if (calls_.globalParameter(meterId_, &v) == noErr) *data_[meterPort_] = v;
     }
 }
 

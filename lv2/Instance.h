@@ -7,6 +7,7 @@
 
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
+#include "client/RenderCalls.h"
 #include "lv2/HostFeatures.h"
 #include "lv2/PortPlan.h"
 
@@ -39,6 +40,7 @@ class Instance {
 
     velmora::client::Bundle bundle_;
     velmora::client::HostUnit unit_;
+    velmora::client::RenderCalls calls_;  // the unit's render and meter read
     HostFeatures features_;
     PortPlan plan_;
     std::vector<float*> data_;  // per port, as connected
