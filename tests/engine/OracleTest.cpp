@@ -116,61 +116,108 @@ class Oracle : public ::testing::TestWithParam<kernel::Isa> {};
 INSTANTIATE_TEST_SUITE_P(Kernels, Oracle, ::testing::ValuesIn(kernels()),
                          [](const ::testing::TestParamInfo<kernel::Isa>& info) { return kernel::name(info.param); });
 
-// The shipped engine against the literal one, sample for sample, under the render path's
-// flush-to-zero mode.
-TEST_P(Oracle, ShippedEngineMatchesTheLiteralOneEverywhere) {
-    const kernel::Isa isa = GetParam();
+namespace {
+
+// One case the engines are compared on: a rate, a signal and a preset, in blocks of an odd size
+// with knobs and switches moving between them.
+struct Case {
+    double fs;
+    const Signal& signal;
+    unsigned preset;
+    Params params;
+
+    int block() const { return 256 + static_cast<int>(preset) * 37; }
+    size_t frames() const { return static_cast<size_t>(0.25 * fs); }
+    std::string where(size_t frame) const {
+        std::ostringstream text;
+        text << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << frame / block();
+        return text.str();
+    }
+};
+
+// Every sample an engine gave for a case, and its meter after each block.
+struct Rendering {
+    std::vector<float> left, right, meterDb;
+};
+
+template <class Engine>
+Rendering render(Engine& engine, const Case& c) {
+    engine.prepare(c.fs);
+    Params p = c.params;
+    const int block = c.block();
+    Rendering out;
+    std::vector<float> l(block), r(block), ol(block), orr(block);
+    for (size_t at = 0, n = 0; at < c.frames(); at += block, ++n) {
+        if (n == 5) p.comp = 1.0f - p.comp;
+        if (n == 9) p.mode = 1 - p.mode;
+        if (n == 13) p.levelInDb = -p.levelInDb + 3.0f;
+        if (n == 17) p.highFreq = (p.highFreq + 1) % 4;
+        if (n == 21) p.power = !p.power;
+        for (int i = 0; i < block; ++i) {
+            l[i] = c.signal.sample(at + i, c.fs, 0);
+            r[i] = c.signal.sample(at + i, c.fs, 1);
+        }
+        const float* in[2] = {l.data(), r.data()};
+        float* o[2] = {ol.data(), orr.data()};
+        engine.process(in, o, 2, block, p);
+        out.left.insert(out.left.end(), ol.begin(), ol.end());
+        out.right.insert(out.right.end(), orr.begin(), orr.end());
+        out.meterDb.push_back(engine.state.meterDb);
+    }
+    return out;
+}
+
+// The index of the first sample that is not a number, or the size when all are.
+size_t firstNonFinite(const Rendering& r) {
+    for (size_t i = 0; i < r.left.size(); ++i)
+        if (!std::isfinite(r.left[i]) || !std::isfinite(r.right[i])) return i;
+    return r.left.size();
+}
+
+}  // namespace
+
+// Every shipped kernel against the literal engine, sample for sample, under the render path's
+// flush-to-zero mode. The literal engine is slow, so it renders each case once for all kernels.
+TEST(Kernels, EachMatchesTheLiteralEngineEverywhere) {
     zam::platform::DenormalGuard asWhenRendering;
-    const double rates[] = {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
-    const size_t presetCount = presetTable().size();
-    double worst = 0.0, worstMeter = 0.0;
-    for (double fs : rates) {
+    const std::vector<kernel::Isa> isas = kernels();
+    std::vector<double> worst(isas.size(), 0.0), worstMeter(isas.size(), 0.0);
+    for (double fs : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
         for (const Signal& signal : kSignals) {
-            for (unsigned preset = 0; preset < presetCount; ++preset) {
-                DSP shipped(isa);
-                ASSERT_EQ(shipped.kernelIsa(), isa);
-                reference::ReferenceDSP literal;
-                shipped.prepare(fs);
-                literal.prepare(fs);
-                Params p = presetParams(preset);
-                const int block = 256 + static_cast<int>(preset) * 37;  // odd sizes too
-                const size_t total = static_cast<size_t>(0.25 * fs);
-                std::vector<float> l(block), r(block), la(block), ra(block), lb(block), rb(block);
-                for (size_t at = 0, n = 0; at < total; at += block, ++n) {
-                    // Knobs and switches move between blocks.
-                    if (n == 5) p.comp = 1.0f - p.comp;
-                    if (n == 9) p.mode = 1 - p.mode;
-                    if (n == 13) p.levelInDb = -p.levelInDb + 3.0f;
-                    if (n == 17) p.highFreq = (p.highFreq + 1) % 4;
-                    if (n == 21) p.power = !p.power;
-                    for (int i = 0; i < block; ++i) {
-                        l[i] = signal.sample(at + i, fs, 0);
-                        r[i] = signal.sample(at + i, fs, 1);
+            for (unsigned preset = 0; preset < presetTable().size(); ++preset) {
+                const Case c{fs, signal, preset, presetParams(preset)};
+                reference::ReferenceDSP literalEngine;
+                const Rendering literal = render(literalEngine, c);
+                // A NaN would slip through max(): the outputs must be numbers first.
+                const size_t badLiteral = firstNonFinite(literal);
+                ASSERT_EQ(badLiteral, literal.left.size()) << "literal engine, " << c.where(badLiteral);
+                for (size_t k = 0; k < isas.size(); ++k) {
+                    DSP engine(isas[k]);
+                    ASSERT_EQ(engine.kernelIsa(), isas[k]);
+                    const Rendering shipped = render(engine, c);
+                    const char* name = kernel::name(isas[k]);
+                    const size_t bad = firstNonFinite(shipped);
+                    ASSERT_EQ(bad, shipped.left.size()) << name << ", " << c.where(bad);
+                    for (size_t i = 0; i < shipped.left.size(); ++i) {
+                        worst[k] = std::max({worst[k], std::fabs(double(shipped.left[i]) - literal.left[i]),
+                                             std::fabs(double(shipped.right[i]) - literal.right[i])});
+                        ASSERT_LE(worst[k], 1e-6) << name << ", " << c.where(i);
                     }
-                    const float* in[2] = {l.data(), r.data()};
-                    float* outA[2] = {la.data(), ra.data()};
-                    float* outB[2] = {lb.data(), rb.data()};
-                    shipped.process(in, outA, 2, block, p);
-                    literal.process(in, outB, 2, block, p);
-                    for (int i = 0; i < block; ++i) {
-                        // A NaN would slip through max(): the outputs must be numbers first.
-                        ASSERT_TRUE(std::isfinite(la[i]) && std::isfinite(ra[i]) && std::isfinite(lb[i]) &&
-                                    std::isfinite(rb[i]))
-                            << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
-                        worst = std::max({worst, std::fabs(double(la[i]) - lb[i]), std::fabs(double(ra[i]) - rb[i])});
+                    for (size_t n = 0; n < shipped.meterDb.size(); ++n) {
+                        worstMeter[k] =
+                            std::max(worstMeter[k], std::fabs(double(shipped.meterDb[n]) - literal.meterDb[n]));
+                        ASSERT_LE(worstMeter[k], 0.001) << name << ", " << c.where(n * c.block());
                     }
-                    worstMeter = std::max(worstMeter, std::fabs(double(shipped.state.meterDb) - literal.state.meterDb));
-                    ASSERT_LE(worst, 1e-6)
-                        << signal.name << " at " << fs << " Hz, preset " << preset << ", block " << n;
-                    ASSERT_LE(worstMeter, 0.001) << signal.name << " at " << fs << " Hz, preset " << preset;
                 }
             }
         }
     }
-    std::ostringstream figures;
-    figures << worst << " / " << worstMeter << " dB";
-    RecordProperty(std::string("worst_sample_and_meter_difference_") + kernel::name(isa), figures.str());
-    std::cout << kernel::name(isa) << ": worst sample difference " << figures.str() << " meter\n";
+    for (size_t k = 0; k < isas.size(); ++k) {
+        std::ostringstream figures;
+        figures << worst[k] << " / " << worstMeter[k] << " dB";
+        RecordProperty(std::string("worst_sample_and_meter_difference_") + kernel::name(isas[k]), figures.str());
+        std::cout << kernel::name(isas[k]) << ": worst sample difference " << figures.str() << " meter\n";
+    }
 }
 
 TEST_P(Oracle, MonoLeavesTheSecondChannelsStateAlone) {
