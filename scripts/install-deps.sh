@@ -3,6 +3,8 @@
 #   scripts/install-deps.sh [build] [test] [package] [cross] [bench]
 # Without arguments: build, test and package, everything the test command needs on this machine.
 # Installs only what is missing; the arm64 libraries come through multiarch.
+# VELMORA_APT_UNSAFE_IO=1 lets dpkg skip its syncs while unpacking, for a machine that is thrown
+# away after the run (CI): installing the test packages took 206 s with them and 91 s without.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=packages.sh
@@ -36,4 +38,6 @@ done
 
 echo "install-deps.sh: installing ${#missing[@]} packages for: ${purposes[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+options=()
+[ "${VELMORA_APT_UNSAFE_IO:-}" != 1 ] || options+=(-o Dpkg::Options::=--force-unsafe-io)
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${options[@]}" "${missing[@]}" >/dev/null

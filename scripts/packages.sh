@@ -15,6 +15,8 @@ packages_build=(
 packages_test=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm clang-format
+  # the format check lists the sources with git ls-files (a tarball has no git)
+  git
   xvfb xdotool imagemagick
   # jackd2: jalv's server, and the dummy driver velmora live's tests run on (with jack_thru)
   liblilv-dev lilv-utils sordi jalv jackd2 ardour

@@ -13,6 +13,9 @@ seconds=${VELMORA_FUZZ_SECONDS:-60}
 stages=${VELMORA_SANITIZERS:-fuzz asan tsan}
 jobs=$(nproc)
 
+# clang and its sanitizer runtimes come with the test packages.
+"$root/scripts/install-deps.sh" build test
+
 # Each stage configures its preset of CMakePresets.json.
 configure() {
   (cd "$root" && cmake --preset "$1" >/dev/null)

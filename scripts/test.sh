@@ -22,8 +22,26 @@ install_checks() {
   "$root/tests/package/package_check.sh"
 }
 
-stage "install (build, test, package)" "$root/scripts/install-deps.sh" build test package
-stage "build" "$root/scripts/build.sh"
+# On a fresh machine the packages for testing, packaging and cross building take minutes to
+# install: they arrive while the product builds, which needs only the build list.
+stage "install (build)" "$root/scripts/install-deps.sh" build
+installLog=$(mktemp)
+"$root/scripts/install-deps.sh" build test package cross >"$installLog" 2>&1 &
+installing=$!
+build_product() {
+  (cd "$root" && cmake --preset product -B "$build" >/dev/null)
+  cmake --build "$build" --parallel "$(nproc)"
+}
+await_install() {
+  local status=0
+  wait "$installing" || status=$?
+  cat "$installLog"
+  rm -f "$installLog"
+  return "$status"
+}
+stage "build the product (installing beside it)" build_product
+stage "install (test, package, cross): the rest" await_install
+stage "build the tests and benchmarks" "$root/scripts/build.sh"
 stage "ctest" run_ctest
 stage "user install and package checks" install_checks
 # Fuzzers and ASan+UBSan (one clang build), then ThreadSanitizer.
