@@ -30,6 +30,7 @@ Plugin::Plugin(const clap_host_t* host, const std::string& componentPath)
     for (size_t i = 0; i <= programSlot_; ++i) values_[i].store(0);
     refreshValuesFromUnit();
     unit_.setRenderCallback(&Plugin::pull, this);
+    calls_ = velmora::client::RenderCalls(unit_.unit());
     time_.mFlags = kAudioTimeStampSampleTimeValid;
     plugin_ = pluginTable(this);
 }

@@ -10,6 +10,7 @@
 #include "clap/EditQueue.h"
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
+#include "client/RenderCalls.h"
 #include "wrapper/FactoryPresets.h"
 #include "wrapper/ParameterMap.h"
 
@@ -103,6 +104,7 @@ class Plugin {
 
     velmora::client::Bundle bundle_;
     velmora::client::HostUnit unit_;
+    velmora::client::RenderCalls calls_;  // the unit's render
     velmora::wrapper::ParameterMap map_;
     std::vector<velmora::wrapper::FactoryPreset> presets_;
     // The host's value per parameter: the unit's in its own units, then bypass, then program.

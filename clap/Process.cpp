@@ -103,7 +103,7 @@ void Plugin::renderSegment(uint32_t from, uint32_t to) {
         for (uint32_t c = 0; c < channels_; ++c) list_.buffers[c] = AudioBuffer{1, n * 4u, out_[c] + pos};
         offset_ = pos;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(unit_.unit(), &flags, &time_, 0, n, reinterpret_cast<AudioBufferList*>(&list_));
+        calls_.render(&flags, &time_, n, reinterpret_cast<AudioBufferList*>(&list_));
         time_.mSampleTime += n;
         pos += n;
     }

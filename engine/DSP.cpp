@@ -13,7 +13,9 @@ namespace velmora {
 DSP::DSP() : DSP(kernel::bestIsa()) {}
 
 DSP::DSP(kernel::Isa wanted)
-    : isa(kernel::supported(wanted) ? wanted : kernel::baselineIsa()), block(kernel::blockFor(isa)) {}
+    : isa(kernel::supported(wanted) ? wanted : kernel::baselineIsa()),
+      block(kernel::blockFor(isa)),
+      flush(kernel::flushFor(isa)) {}
 
 namespace {
 
@@ -41,13 +43,13 @@ kernel::Constants kernelConstants(const Rates& r) {
 
 void DSP::prepare(double fs) {
     state.prepare(fs);
-    std::memset(lanes, 0, sizeof lanes);
+    lanes.get() = kernel::State{};
     constants = kernelConstants(state.rates);
 }
 
 void DSP::clearRunningState() {
     state.clearRunningState();
-    std::memset(lanes, 0, sizeof lanes);
+    lanes.get() = kernel::State{};
 }
 
 namespace {
@@ -87,31 +89,6 @@ void copyLane(const kernel::State& from, int lane, kernel::State& to) {
     to.grDb[lane] = from.grDb[lane];
 }
 
-// Every value below 1e-18 in magnitude to exactly 0, as Channel::flush does; without a branch,
-// since such values are rare.
-template <std::size_t N>
-void flushAll(double (&values)[N]) {
-    for (double& v : values) v = std::fabs(v) < 1e-18 ? 0.0 : v;
-}
-
-// What Channel::flush does to the literal engine's channels, done to the block state before it
-// is kept (the meter averages are left to EngineState::readMeter).
-void flushLanes(kernel::State& s) {
-    for (int i = 0; i < 2; ++i) {
-        flushAll(s.low[i]);
-        flushAll(s.mid[i]);
-        flushAll(s.high[i]);
-        flushAll(s.subsonic2[i]);
-        flushAll(s.env[i]);
-    }
-    flushAll(s.shelf);
-    flushAll(s.subsonic1);
-    flushAll(s.topCut);
-    flushAll(s.emphasis);
-    flushAll(s.detectorHp);
-    flushAll(s.grDb);
-}
-
 // Lane `lane` of the block state as a channel.
 void storeLane(const kernel::State& s, int lane, Channel& c) {
     for (int i = 0; i < 2; ++i) {
@@ -133,16 +110,16 @@ void storeLane(const kernel::State& s, int lane, Channel& c) {
 }  // namespace
 
 Channel DSP::channel(int lane) const {
-    kernel::State s;
-    std::memcpy(&s, lanes, sizeof s);
     Channel c;
-    storeLane(s, lane, c);
+    storeLane(lanes.get(), lane, c);
     return c;
 }
 
 void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames, const SmoothedValues& targets) {
-    kernel::State s;
-    std::memcpy(&s, lanes, sizeof s);
+    kernel::State& s = lanes.get();
+    // One channel: the second keeps its state, as it does in the literal engine.
+    kernel::State before;
+    if (!stereo) before = s;
     s.power[0] = state.inPower, s.power[1] = state.outPower;
     const float* inR = stereo ? in[1] : nullptr;
     float* outR = stereo ? out[1] : nullptr;
@@ -174,20 +151,15 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
         }
         state.smoothed = now;
     }
-    flushLanes(s);
-    if (!stereo) {
-        // One channel: the second keeps its state, as it does in the literal engine.
-        kernel::State before;
-        std::memcpy(&before, lanes, sizeof before);
-        copyLane(before, 1, s);
-    }
-    std::memcpy(lanes, &s, sizeof s);
+    flush(s);
+    if (!stereo) copyLane(before, 1, s);
     state.inPower = s.power[0];
     state.outPower = s.power[1];
 }
 
-void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params) {
-    const SmoothedValues& targets = state.beginBlock(params);
+void DSP::process(const float* const* in, float* const* out, int channelCount, int frames, const Params& params,
+                  bool sameParams) {
+    const SmoothedValues& targets = state.beginBlock(params, sameParams);
     if (frames > 0 && channelCount >= 1)
         runBlock(in, out, channelCount >= 2, frames, targets);
     else

@@ -2,6 +2,7 @@
 
 #include "engine/Channel.h"
 #include "engine/EngineState.h"
+#include "engine/kernel/AlignedState.h"
 #include "engine/kernel/KernelTypes.h"
 #include "engine/Params.h"
 
@@ -22,7 +23,9 @@ class DSP {
 
     void prepare(double sampleRate);
     // In place or out of place: each sample is read before its output is written.
-    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params);
+    // `sameParams`: the caller knows `params` are the last call's (see EngineState::beginBlock).
+    void process(const float* const* in, float* const* out, int channels, int frames, const Params& params,
+                 bool sameParams = false);
     void clearRunningState();
     // One channel's filter and envelope states (0 left, 1 right) as the literal engine keeps them.
     Channel channel(int lane) const;
@@ -45,10 +48,10 @@ class DSP {
     // after it is settled too and sees the same values.
     double steadyValues[kSmoothedCount] = {};
     bool steady = false;
+    kernel::FlushFn flush;
     // Both channels' filter and envelope states between blocks, flushed, in the block kernel's
-    // layout, so a block starts and ends with one copy each way; as bytes, since the kernel's
-    // alignment is more than an allocation promises (the block runs on an aligned copy).
-    unsigned char lanes[sizeof(kernel::State)] = {};
+    // layout: the kernel runs on them in place.
+    kernel::AlignedState lanes;
 };
 
 }  // namespace velmora

@@ -54,8 +54,8 @@ bool sameParams(const Params& a, const Params& b) {
 
 }  // namespace
 
-const SmoothedValues& EngineState::beginBlock(const Params& params) {
-    targetsUnchanged = haveTargets && sameParams(params, lastParams);
+const SmoothedValues& EngineState::beginBlock(const Params& params, bool sameAsLast) {
+    targetsUnchanged = haveTargets && (sameAsLast || sameParams(params, lastParams));
     if (!targetsUnchanged) {
         lastTargets = targetsFor(params, rates.sampleRate);
         lastParams = params;

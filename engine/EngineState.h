@@ -39,8 +39,9 @@ struct EngineState {
     // Meter averages and reading to zero; the next block loads its targets.
     void clearRunningState();
 
-    // The block's targets (loaded outright on the first block).
-    const SmoothedValues& beginBlock(const Params& params);
+    // The block's targets (loaded outright on the first block). `sameAsLast`: the caller knows
+    // the parameters are those of the last block, so they need no comparing.
+    const SmoothedValues& beginBlock(const Params& params, bool sameAsLast = false);
     // One frame's smoothing step.
     void advanceSmoothers(const SmoothedValues& targets);
     // Smoothers and meter averages moving on when there are no channels to run.

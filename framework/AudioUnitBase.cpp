@@ -45,7 +45,7 @@ AudioUnitBase::AudioUnitBase(AudioComponentInstance inst, const AudioComponentDe
     paramNames.reserve(params.size());
     unitNames.reserve(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
-        values[i].store(params[i].defaultValue);
+        storeValue(static_cast<unsigned>(i), params[i].defaultValue);
         paramNames.push_back(
             CFStringCreateWithCString(nullptr, params[i].name ? params[i].name : "", kCFStringEncodingUTF8));
         unitNames.push_back(params[i].unitName
@@ -141,20 +141,11 @@ void AudioUnitBase::removePropertyListenerWithUserData(AudioUnitPropertyID id, A
 }
 
 OSStatus AudioUnitBase::addRenderNotify(AURenderCallback proc, void* refCon) {
-    for (unsigned i = 0; i < kRenderNotifySlots; ++i) {
-        if (!renderNotify[i].proc) {
-            renderNotify[i] = RenderNotifySlot{proc, refCon};
-            renderNotifyEnd = std::max(renderNotifyEnd, i + 1);
-            return noErr;
-        }
-    }
-    return memFullErr;
+    return renderNotifications.add(proc, refCon);
 }
 
 OSStatus AudioUnitBase::removeRenderNotify(AURenderCallback proc, void* refCon) {
-    for (RenderNotifySlot& slot : renderNotify)
-        if (slot.proc == proc && slot.refCon == refCon) slot = RenderNotifySlot{};
-    while (renderNotifyEnd > 0 && !renderNotify[renderNotifyEnd - 1].proc) --renderNotifyEnd;
+    renderNotifications.remove(proc, refCon);
     return noErr;
 }
 

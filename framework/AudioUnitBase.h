@@ -6,6 +6,7 @@
 
 #include "framework/MIDIEvent.h"
 #include "framework/ParamDef.h"
+#include "framework/RenderNotifications.h"
 #include "platform/AudioUnitConstants.h"
 #include "platform/AudioUnitTypes.h"
 #include "platform/CoreAudioTypes.h"
@@ -25,13 +26,8 @@ class AudioUnitBase {
     };
     // What Reset and turning bypass off leave for the render thread to clear.
     enum PendingClear : unsigned { kClearRunningState = 1, kClearMidi = 2 };
-    struct RenderNotifySlot {
-        AURenderCallback proc = nullptr;
-        void* refCon = nullptr;
-    };
 
     static constexpr unsigned kMaxBusChannels = 8;
-    static constexpr unsigned kRenderNotifySlots = 16;
     static constexpr unsigned kMidiQueueSize = 512;
     static constexpr AudioUnitPropertyID kStatusProperty = 64000;
 
@@ -74,6 +70,15 @@ class AudioUnitBase {
     void fillParamInfo(unsigned id, AudioUnitParameterInfo& info) const;
     bool enforceLock();
     void notifyParameterAsync(unsigned id);
+    // Every write of a parameter's value goes through here (the meter's reading excepted), so
+    // that valueEdits() moves on with each.
+    void storeValue(unsigned id, float v) {
+        values[id].store(v, std::memory_order_relaxed);
+        edits.fetch_add(1, std::memory_order_release);
+    }
+    // A count that moves on after each write of a value: a render that finds it where it was
+    // at its last snapshot of the values would read the same values again.
+    unsigned valueEdits() const { return edits.load(std::memory_order_acquire); }
     void announceAllParameters();
     void notify(unsigned propertyID, unsigned scope, unsigned element);
 
@@ -106,8 +111,6 @@ class AudioUnitBase {
     // Render path.
     OSStatus render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 outputBusNumber,
                     UInt32 frames, AudioBufferList* ioData);
-    void callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
-                    AudioBufferList* ioData);
     void pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames);
     void renderEffectMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     void renderInstrument(float* const* out, unsigned channels, unsigned frames);
@@ -136,6 +139,7 @@ class AudioUnitBase {
     // thread carries them out at the start of its next render, so only it touches what they clear.
     std::atomic<unsigned> pendingClears{0};
     std::atomic<UInt32> renderCount{0};
+    std::atomic<unsigned> edits{1};  // valueEdits()
     UInt32 inPlace = 1;
     UInt32 offlineRender = 0;
     double presentationLatency = 0.0;
@@ -159,9 +163,7 @@ class AudioUnitBase {
     const float* sidechainPtrs[kMaxBusChannels] = {};
     UInt32 sidechainCount = 0;
     std::vector<Listener> listeners;
-    RenderNotifySlot renderNotify[kRenderNotifySlots];
-    // Every slot in use lies below this, so a render with none registered looks at none.
-    unsigned renderNotifyEnd = 0;
+    RenderNotifications renderNotifications;
     int32_t lockSource = -1;
     int32_t lockTarget = -1;
     MIDIEvent midiQueue[kMidiQueueSize];

@@ -46,12 +46,12 @@ OSStatus AudioUnitBase::setParameter(unsigned id, unsigned scope, unsigned /*ele
     float v = isFinite(value) ? value : params[id].defaultValue;
     if (id == static_cast<uint32_t>(lockTarget) && lockEngaged()) v = 0.0f;
     v = clampToRange(id, v);
-    values[id].store(v, std::memory_order_relaxed);
+    storeValue(id, v);
 
     const auto target = static_cast<uint32_t>(lockTarget);
     if (id == static_cast<uint32_t>(lockSource) && target < values.size() && v >= 0.5f &&
         values[target].load() != 0.0f) {
-        values[target].store(0.0f, std::memory_order_relaxed);
+        storeValue(target, 0.0f);
         notifyParameterAsync(target);
     }
     return noErr;
@@ -71,7 +71,7 @@ bool AudioUnitBase::enforceLock() {
     if (source >= values.size() || target >= values.size()) return false;
     if (!(values[source].load() >= 0.5f)) return false;
     if (values[target].load() == 0.0f) return false;  // also -0.0
-    values[target].store(0.0f);
+    storeValue(target, 0.0f);
     return true;
 }
 

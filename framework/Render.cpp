@@ -30,16 +30,6 @@ void sortByOffset(MIDIEvent* events, UInt32 count) {
 
 }  // namespace
 
-void AudioUnitBase::callNotify(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timeStamp, UInt32 bus,
-                               UInt32 frames, AudioBufferList* ioData) {
-    for (unsigned i = 0; i < renderNotifyEnd; ++i) {
-        const RenderNotifySlot& slot = renderNotify[i];
-        if (!slot.proc) continue;
-        AudioUnitRenderActionFlags word = flags;
-        slot.proc(slot.refCon, &word, timeStamp, bus, frames, ioData);
-    }
-}
-
 OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp,
                                UInt32 outputBusNumber, UInt32 frames, AudioBufferList* ioData) {
     if (!initialized) return kAudioUnitErr_Uninitialized;
@@ -51,7 +41,7 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const 
     if (ioData->mNumberBuffers != outCh) return kAudioUnitErr_FormatNotSupported;
 
     const AudioUnitRenderActionFlags flags = ioActionFlags ? *ioActionFlags : 0;
-    callNotify(flags | kAudioUnitRenderAction_PreRender, timeStamp, 0, frames, ioData);
+    renderNotifications.call(flags | kAudioUnitRenderAction_PreRender, timeStamp, 0, frames, ioData);
 
     platform::DenormalGuard denormals;
     float* out[kMaxBusChannels] = {};
@@ -94,8 +84,8 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const 
         if (result != noErr) {
             for (UInt32 i = 0; i < channels; ++i)
                 pointAtScratch(ioData->mBuffers[i], outputBuffer.data() + size_t{i} * maxFrames, frames);
-            callNotify(flags | kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError, timeStamp, 0,
-                       frames, ioData);
+            renderNotifications.call(flags | kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError,
+                                     timeStamp, 0, frames, ioData);
             return result;
         }
 
@@ -125,7 +115,7 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const 
         midiCount = 0;
     }
 
-    callNotify(flags | kAudioUnitRenderAction_PostRender, timeStamp, 0, frames, ioData);
+    renderNotifications.call(flags | kAudioUnitRenderAction_PostRender, timeStamp, 0, frames, ioData);
     return noErr;
 }
 

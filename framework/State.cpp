@@ -105,7 +105,7 @@ OSStatus AudioUnitBase::restoreClassInfo(const void* propertyList) {
                 float v;
                 std::memcpy(&v, &bits, sizeof v);
                 if (id >= params.size() || params[id].meter || !std::isfinite(v)) continue;
-                values[id].store(clampToRange(id, v));
+                storeValue(id, clampToRange(id, v));
             }
         }
     }
@@ -124,7 +124,7 @@ void AudioUnitBase::applyPreset(unsigned long index) {
     const std::vector<float>& vals = presets[index].values;
     for (size_t i = 0; i < vals.size() && i < params.size(); ++i) {
         if (params[i].meter || params[i].ignorePresets) continue;
-        values[i].store(clampToRange(static_cast<unsigned>(i), vals[i]));
+        storeValue(static_cast<unsigned>(i), clampToRange(static_cast<unsigned>(i), vals[i]));
     }
     enforceLock();
     announceAllParameters();

@@ -36,7 +36,8 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());
     for (size_t i = 0; i < plan_.ports.size(); ++i) sent_[i].store(kNeverSent);
     for (size_t i = 0; i < plan_.ports.size(); ++i) {
-        if (plan_.ports[i].kind == Port::Kind::ControlIn) controlIns_.push_back(static_cast<uint32_t>(i));
+        if (plan_.ports[i].kind == Port::Kind::ControlIn)
+            controlIns_.push_back(ControlIn{&data_[i], &sent_[i], plan_.ports[i].parameter});
         if (plan_.ports[i].kind == Port::Kind::ControlOut) {
             meterPort_ = static_cast<int>(i);
             meterId_ = plan_.ports[i].parameter;
@@ -45,6 +46,7 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     unit_.setStreamFormats(sampleRate, channels);
     unit_.setMaximumFrames(features.maxBlock);
     unit_.setRenderCallback(&Instance::pull, this);
+    calls_ = velmora::client::RenderCalls(unit_.unit());
     unit_.initialize();
     time_.mFlags = kAudioTimeStampSampleTimeValid;
 }
@@ -72,19 +74,20 @@ void Instance::keepPortsAsSent() {
 }
 
 void Instance::sendChangedControls() {
-    for (const uint32_t i : controlIns_) {
-        if (!data_[i]) continue;
-        const uint32_t now = portBits(data_[i]);
+    for (const ControlIn& port : controlIns_) {
+        float* const data = *port.data;
+        if (!data) continue;
+        const uint32_t now = portBits(data);
         // Read first: a port that did not change (nearly every port, nearly every run) costs no
         // atomic write. A change is swapped in, so of two threads sending it only one does.
-        uint32_t was = sent_[i].load(std::memory_order_relaxed);
-        while (was != now && !sent_[i].compare_exchange_weak(was, now, std::memory_order_relaxed)) {
+        uint32_t was = port.sent->load(std::memory_order_relaxed);
+        while (was != now && !port.sent->compare_exchange_weak(was, now, std::memory_order_relaxed)) {
         }
         if (was == now || was == kTakeAsSent) continue;
         float v;
         std::memcpy(&v, &now, sizeof v);
         // The unit clamps, replaces non-finite values and smooths the change.
-        AudioUnitSetParameter(unit_.unit(), plan_.ports[i].parameter, kAudioUnitScope_Global, 0, v, 0);
+        AudioUnitSetParameter(unit_.unit(), port.parameter, kAudioUnitScope_Global, 0, v, 0);
     }
 }
 
@@ -92,8 +95,16 @@ OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTi
                         AudioBufferList* io) {
     auto* self = static_cast<Instance*>(refCon);
     for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
+        const float* src = self->in_[c];
+        // The unit reads its input where the host left it, without a copy; it writes into the
+        // output port, so an input port is never written (an unconnected output would make
+        // the unit's input buffer its output: that case gets a copy).
+        if (src && self->out_[c]) {
+            io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
+            continue;
+        }
         auto* dst = static_cast<float*>(io->mBuffers[c].mData);
-        if (const float* src = self->in_[c])
+        if (src)
             std::memcpy(dst, src + self->offset_, frames * sizeof(float));
         else
             std::memset(dst, 0, frames * sizeof(float));
@@ -112,14 +123,13 @@ void Instance::run(uint32_t frames) {
             list_.buffers[c] = AudioBuffer{1, n * 4u, out_[c] ? out_[c] + pos : nullptr};
         offset_ = pos;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(unit_.unit(), &flags, &time_, 0, n, reinterpret_cast<AudioBufferList*>(&list_));
+        calls_.render(&flags, &time_, n, reinterpret_cast<AudioBufferList*>(&list_));
         time_.mSampleTime += n;
         pos += n;
     }
     if (meterPort_ >= 0 && data_[meterPort_]) {
         float v = 0;
-        if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) == noErr)
-            *data_[meterPort_] = v;
+        if (calls_.globalParameter(meterId_, &v) == noErr) *data_[meterPort_] = v;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
+#include "client/RenderCalls.h"
 #include "lv2/HostFeatures.h"
 #include "lv2/PortPlan.h"
 
@@ -39,12 +40,20 @@ class Instance {
 
     velmora::client::Bundle bundle_;
     velmora::client::HostUnit unit_;
+    velmora::client::RenderCalls calls_;  // the unit's render and meter read
     HostFeatures features_;
     PortPlan plan_;
     std::vector<float*> data_;  // per port, as connected
     // Bit pattern last sent per port (control inputs); written by run() and by state calls.
     std::unique_ptr<std::atomic<uint32_t>[]> sent_;
-    std::vector<uint32_t> controlIns_;  // the control input ports, so a run looks at no others
+    // The control input ports, so a run looks at no others, each with what a run needs of it
+    // side by side.
+    struct ControlIn {
+        float* const* data;              // where data_ holds the port's connection
+        std::atomic<uint32_t>* sent;     // its entry in sent_
+        AudioUnitParameterID parameter;  // the unit's parameter it sets
+    };
+    std::vector<ControlIn> controlIns_;
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;

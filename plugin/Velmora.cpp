@@ -25,7 +25,13 @@ Params Velmora::snapshot() const {
 }
 
 void Velmora::process(const float* const* in, float* const* out, unsigned channels, unsigned frames) {
-    dsp.process(in, out, static_cast<int>(channels), static_cast<int>(frames), snapshot());
+    const unsigned edits = valueEdits();
+    const bool edited = edits != snapshotEdits;
+    if (edited) {
+        snapshotParams = snapshot();
+        snapshotEdits = edits;
+    }
+    dsp.process(in, out, static_cast<int>(channels), static_cast<int>(frames), snapshotParams, !edited);
     values[kMeter].store(dsp.meterReading());
     // A Reset that came in while this block ran has zeroed METER already; the reading of the
     // state it is about to clear must not outlast it. Stored first and checked after, so either

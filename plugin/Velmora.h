@@ -19,6 +19,11 @@ class Velmora : public zam::AudioUnitBase {
     Params snapshot() const;
 
     DSP dsp;
+
+  private:
+    // The last snapshot and the count of value edits it saw: a block with no edit since reuses it.
+    Params snapshotParams;
+    unsigned snapshotEdits = 0;
 };
 
 }  // namespace velmora

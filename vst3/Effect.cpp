@@ -29,6 +29,7 @@ Effect::Effect(const std::string& componentPath)
     for (size_t i = 0; i <= programSlot_; ++i) values_[i].store(0);
     refreshValuesFromUnit();
     unit_.setRenderCallback(&Effect::pull, this);
+    calls_ = velmora::client::RenderCalls(unit_.unit());
     time_.mFlags = kAudioTimeStampSampleTimeValid;
 }
 

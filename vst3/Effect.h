@@ -7,6 +7,7 @@
 
 #include "client/Bundle.h"
 #include "client/HostUnit.h"
+#include "client/RenderCalls.h"
 #include "vst3/abi/Controller.h"
 #include "vst3/abi/Processing.h"
 #include "wrapper/FactoryPresets.h"
@@ -144,6 +145,7 @@ class Effect final : public vst3_abi::IComponent,
     std::atomic<vst3_abi::uint32> refs_{1};
     velmora::client::Bundle bundle_;
     velmora::client::HostUnit unit_;
+    velmora::client::RenderCalls calls_;  // the unit's render and meter read
     velmora::wrapper::ParameterMap map_;
     std::vector<velmora::wrapper::FactoryPreset> presets_;
     std::vector<AudioUnitParameterID> unitIds_;  // the unit's parameter order, as in presets_

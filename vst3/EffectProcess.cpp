@@ -134,8 +134,7 @@ void Effect::renderSegment(int32 from, int32 to) {
             list_.buffers[c] = AudioBuffer{1, static_cast<UInt32>(n) * 4u, out_[c] + pos};
         offset_ = pos;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(unit_.unit(), &flags, &time_, 0, static_cast<UInt32>(n),
-                        reinterpret_cast<AudioBufferList*>(&list_));
+        calls_.render(&flags, &time_, static_cast<UInt32>(n), reinterpret_cast<AudioBufferList*>(&list_));
         time_.mSampleTime += n;
         pos += n;
     }
@@ -156,7 +155,7 @@ void Effect::publishOutputs(ProcessData& data) {
     programApplied_ = false;
     if (!hasMeter_) return;
     float v = 0;
-    if (AudioUnitGetParameter(unit_.unit(), meterId_, kAudioUnitScope_Global, 0, &v) != noErr) return;
+    if (calls_.globalParameter(meterId_, &v) != noErr) return;
     if (!out) return;
     const velmora::wrapper::PluginParameter* p = map_.find(meterId_);
     int32 index = 0;

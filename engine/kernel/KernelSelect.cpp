@@ -23,6 +23,19 @@ BlockFn builtBlock(Isa isa) {
     }
 }
 
+FlushFn builtFlush(Isa isa) {
+    switch (isa) {
+#if defined(__x86_64__)
+    case Isa::Sse2: return flushStateSse2;
+    case Isa::Avx2: return flushStateAvx2;
+#elif defined(__aarch64__)
+    case Isa::Neon: return flushStateNeon;
+#endif
+    case Isa::Portable: return flushStatePortable;
+    default: return nullptr;
+    }
+}
+
 bool avx2Supported() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
@@ -61,6 +74,8 @@ Isa bestIsa() {
 }
 
 BlockFn blockFor(Isa isa) { return builtBlock(supported(isa) ? isa : baselineIsa()); }
+
+FlushFn flushFor(Isa isa) { return builtFlush(supported(isa) ? isa : baselineIsa()); }
 
 const char* name(Isa isa) {
     switch (isa) {

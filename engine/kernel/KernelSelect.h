@@ -18,6 +18,8 @@ Isa baselineIsa();
 Isa bestIsa();
 // The kernel of `isa`, or the baseline's when this build or processor lacks it.
 BlockFn blockFor(Isa isa);
+// The flush of the same kernel.
+FlushFn flushFor(Isa isa);
 const char* name(Isa isa);
 
 }  // namespace velmora::kernel

@@ -9,12 +9,13 @@ namespace velmora::kernel {
 
 // Running state of both channels for the length of one call (kept on the caller's stack,
 // aligned for the kernels' loads).
+// The arrays of four each start on 32 bytes, so the flush (Flush.h) loads each as one quad.
 struct alignas(32) State {
+    double env[2][4];                         // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
     double low[2][2], mid[2][2], high[2][2];  // [stage][channel]
+    double subsonic2[2][2];                   // [state][channel]
     double shelf[2];
-    double subsonic2[2][2];  // [state][channel]
     double subsonic1[2], topCut[2], emphasis[2], detectorHp[2];
-    alignas(32) double env[2][4];  // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
     double grDb[2];
     double power[2];  // meter averages: input, output
 };
@@ -56,6 +57,9 @@ inline constexpr int kChunk = 64;
 using BlockFn = void (*)(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
                          float* outL, float* outR, int frames);
 
+// The flush after a call (Flush.h), done to the state the call's last block left.
+using FlushFn = void (*)(State& s);
+
 // The instruction sets a block kernel is built for. Each build has the portable kernel and its
 // processor family's: SSE2 and AVX2 + FMA on x86-64, NEON on AArch64 (KernelSelect.h says which
 // this processor runs).
@@ -71,5 +75,9 @@ void processBlockNeon(State& s, const Constants& k, const FrameValues& f, const 
                       float* outL, float* outR, int frames);
 void processBlockPortable(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
                           float* outL, float* outR, int frames);
+void flushStateSse2(State& s);
+void flushStateAvx2(State& s);
+void flushStateNeon(State& s);
+void flushStatePortable(State& s);
 
 }  // namespace velmora::kernel

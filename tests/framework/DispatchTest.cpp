@@ -147,10 +147,10 @@ TEST(Dispatch, SixteenRenderNotifySlotsAndFreedSlotsAreReused) {
     ASSERT_EQ(AudioUnitAddRenderNotify(t.unit, &noteRender, nullptr), noErr);
     ASSERT_EQ(AudioUnitAddRenderNotify(t.unit, &otherRender, nullptr), noErr);
     AudioUnitRemoveRenderNotify(t.unit, &noteRender, nullptr);
-    EXPECT_EQ(t.object().renderNotify[0].proc, nullptr);
+    EXPECT_EQ(t.object().renderNotifications.slot(0).proc, nullptr);
     ASSERT_EQ(AudioUnitAddRenderNotify(t.unit, &otherRender, &refCons[0]), noErr);
-    EXPECT_EQ(t.object().renderNotify[0].proc, &otherRender);
-    EXPECT_EQ(t.object().renderNotify[0].refCon, &refCons[0]);
+    EXPECT_EQ(t.object().renderNotifications.slot(0).proc, &otherRender);
+    EXPECT_EQ(t.object().renderNotifications.slot(0).refCon, &refCons[0]);
 }
 
 namespace {

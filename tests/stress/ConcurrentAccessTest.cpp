@@ -203,3 +203,65 @@ TEST(ConcurrentAccess, BypassAndResetFromAnotherThreadWhileRendering) {
     EXPECT_EQ(badCall, 0);
     EXPECT_GT(toggles, 0);
 }
+
+namespace {
+
+// A render notification that knows the reference it was registered with, so a callback called
+// with another's reference (a torn slot) is counted.
+struct Notified {
+    std::atomic<long> calls{0};
+    std::atomic<long> wrongReference{0};
+};
+
+Notified notified[3];
+
+template <int N>
+OSStatus note(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32, AudioBufferList*) {
+    ++(refCon == &notified[N] ? notified[N].calls : notified[N].wrongReference);
+    return noErr;
+}
+
+}  // namespace
+
+// A host adds and removes render notifications on its main thread while the render thread
+// renders: each call a render makes goes to a registered callback with its own reference, and
+// one that stays registered throughout is called before and after every render.
+TEST(ConcurrentAccess, RenderNotificationsAddedAndRemovedWhileRendering) {
+    HostedUnit unit;
+    ASSERT_EQ(unit.openResult(), noErr);
+    SineSource source{0.9f, 0.05f};
+    ASSERT_EQ(source.feed(unit), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    ASSERT_EQ(AudioUnitAddRenderNotify(unit, &note<0>, &notified[0]), noErr);
+
+    std::latch start(2);
+    std::atomic<bool> rendering{true};
+    std::atomic<long> badOutput{0}, badRender{0}, badCall{0};
+    std::thread renderer([&] {
+        start.arrive_and_wait();
+        renderBlocks(unit, badRender, badOutput);
+        rendering = false;
+    });
+    std::thread host([&] {
+        std::mt19937 rng(17);
+        start.arrive_and_wait();
+        // The other two take turns in the slot after the first: each add reuses the slot the
+        // last remove freed, and the count of slots in use goes up and down.
+        while (rendering) {
+            const bool first = rng() % 2 == 0;
+            const AURenderCallback proc = first ? &note<1> : &note<2>;
+            void* refCon = first ? &notified[1] : &notified[2];
+            if (AudioUnitAddRenderNotify(unit, proc, refCon) != noErr) ++badCall;
+            std::this_thread::yield();
+            if (AudioUnitRemoveRenderNotify(unit, proc, refCon) != noErr) ++badCall;
+        }
+    });
+    renderer.join();
+    host.join();
+
+    EXPECT_EQ(badRender, 0);
+    EXPECT_EQ(badOutput, 0);
+    EXPECT_EQ(badCall, 0);
+    for (const Notified& n : notified) EXPECT_EQ(n.wrongReference, 0);
+    EXPECT_EQ(notified[0].calls, 2 * kBlocks);
+}
