@@ -22,6 +22,9 @@ uint32_t bits(float v) {
 constexpr uint32_t kNeverSent = 0xFFFFFFFFu;
 constexpr uint32_t kTakeAsSent = 0xFFFFFFFEu;
 
+// What run() watches in place of an unconnected control input; never written.
+float unconnectedPort = 0.0f;
+
 // The host may write a port while a state call reads it.
 uint32_t portBits(float* port) { return bits(std::atomic_ref<float>(*port).load(std::memory_order_relaxed)); }
 
@@ -36,8 +39,10 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
     sent_ = std::make_unique<std::atomic<uint32_t>[]>(plan_.ports.size());
     for (size_t i = 0; i < plan_.ports.size(); ++i) sent_[i].store(kNeverSent);
     for (size_t i = 0; i < plan_.ports.size(); ++i) {
-        if (plan_.ports[i].kind == Port::Kind::ControlIn)
+        if (plan_.ports[i].kind == Port::Kind::ControlIn) {
             controlIns_.push_back(ControlIn{&data_[i], &sent_[i], plan_.ports[i].parameter});
+            watched_.push_back(Watched{&unconnectedPort, kNeverSent});
+        }
         if (plan_.ports[i].kind == Port::Kind::ControlOut) {
             meterPort_ = static_cast<int>(i);
             meterId_ = plan_.ports[i].parameter;
@@ -56,6 +61,9 @@ void Instance::connect(uint32_t port, void* data) {
     float* p = static_cast<float*>(data);
     data_[port] = p;
     const Port& d = plan_.ports[port];
+    if (d.kind == Port::Kind::ControlIn)
+        for (size_t i = 0; i < controlIns_.size(); ++i)
+            if (controlIns_[i].data == &data_[port]) watched_[i] = Watched{p ? p : &unconnectedPort, kNeverSent};
     if (d.kind == Port::Kind::AudioIn)
         in_[d.channel] = p;
     else if (d.kind == Port::Kind::AudioOut)
@@ -112,8 +120,19 @@ OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTi
     return noErr;
 }
 
+bool Instance::controlsChanged() {
+    // No branch per port: nearly every run finds every port as it was.
+    uint32_t differ = 0;
+    for (const Watched& w : watched_) differ |= portBits(w.port) ^ w.seen;
+    if (differ == 0) return false;
+    for (Watched& w : watched_) w.seen = portBits(w.port);
+    return true;
+}
+
 void Instance::run(uint32_t frames) {
-    sendChangedControls();
+    // What changed since the last run is sent; sendChangedControls() compares with what was sent
+    // (a state call may have sent it already).
+    if (controlsChanged()) sendChangedControls();
     const uint32_t chunkMax = features_.maxBlock;
     for (uint32_t pos = 0; pos < frames;) {
         const uint32_t n = std::min(frames - pos, chunkMax);

@@ -54,6 +54,15 @@ class Instance {
         AudioUnitParameterID parameter;  // the unit's parameter it sets
     };
     std::vector<ControlIn> controlIns_;
+    // What run() compares each control input with, side by side and in controlIns_' order: the
+    // port (or, unconnected, a word that never changes) and its bits when run() last looked. A
+    // run whose ports all read as they did then has nothing to send and skips the sending pass.
+    struct Watched {
+        float* port;
+        uint32_t seen;
+    };
+    std::vector<Watched> watched_;
+    bool controlsChanged();
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;

@@ -1,10 +1,10 @@
 #pragma once
 
 // The flush after each call: every filter and envelope state below 1e-18 in magnitude to exactly
-// 0, as the literal engine's Channel::flush does after each block (a NaN stays). The states that
-// lie four in a row go four to an instruction; that is most of them, so a call's flush costs a
-// few dozen instructions instead of a few per value.
-#include <cmath>
+// 0, as the literal engine's Channel::flush does after each block (a NaN stays). The states fill
+// State up to the meter's averages in whole aligned quads, so a call's flush is nine quads, a
+// few instructions each, instead of a few per value.
+#include <cstddef>
 
 #include "engine/kernel/KernelCopy.h"
 #include "engine/kernel/KernelTypes.h"
@@ -17,24 +17,13 @@ template <class I>
     select(greater(Quad<I>(1e-18), abs(x)), Quad<I>(0.0), x).store(p);
 }
 
-[[gnu::always_inline]] inline void flushTwo(double* p) {
-    for (int i = 0; i < 2; ++i) p[i] = std::fabs(p[i]) < 1e-18 ? 0.0 : p[i];
-}
-
 template <class I>
 void flushState(State& s) {
-    flushFour<I>(s.env[0]);
-    flushFour<I>(s.env[1]);
-    flushFour<I>(&s.low[0][0]);
-    flushFour<I>(&s.mid[0][0]);
-    flushFour<I>(&s.high[0][0]);
-    flushFour<I>(&s.subsonic2[0][0]);
-    flushTwo(s.shelf);
-    flushTwo(s.subsonic1);
-    flushTwo(s.topCut);
-    flushTwo(s.emphasis);
-    flushTwo(s.detectorHp);
-    flushTwo(s.grDb);
+    constexpr std::size_t quad = 4 * sizeof(double);
+    static_assert(offsetof(State, power) % quad == 0, "the states end on a whole quad");
+    double* states = &s.env[0][0];
+#pragma GCC unroll 16
+    for (std::size_t at = 0; at < offsetof(State, power) / sizeof(double); at += 4) flushFour<I>(states + at);
 }
 
 }  // namespace velmora::kernel::VELMORA_STAGED_NAMESPACE

@@ -9,7 +9,8 @@ namespace velmora::kernel {
 
 // Running state of both channels for the length of one call (kept on the caller's stack,
 // aligned for the kernels' loads).
-// The arrays of four each start on 32 bytes, so the flush (Flush.h) loads each as one quad.
+// Every member before `power` is a filter or envelope state the flush (Flush.h) takes four at a
+// time, in quads from the start: keep them first, and the meter's averages last.
 struct alignas(32) State {
     double env[2][4];                         // [b1L b1R b2L b2R], [b3L b3R b4L b4R]
     double low[2][2], mid[2][2], high[2][2];  // [stage][channel]
