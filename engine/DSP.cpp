@@ -115,6 +115,14 @@ Channel DSP::channel(int lane) const {
     return c;
 }
 
+const kernel::FrameValues& DSP::steadyFrame() {
+    if (steadyView.values[0] != &steadyValues[0]) {
+        for (int v = 0; v < kSmoothedCount; ++v) steadyView.values[v] = &steadyValues[v];
+        steadyView.perFrame = false;
+    }
+    return steadyView;
+}
+
 void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int frames, const SmoothedValues& targets) {
     kernel::State& s = lanes.get();
     // One channel: the second keeps its state, as it does in the literal engine.
@@ -129,11 +137,7 @@ void DSP::runBlock(const float* const* in, float* const* out, bool stereo, int f
         if (!stillSteady)
             for (int v = 0; v < kSmoothedCount; ++v)
                 steadyValues[v] = kernel::frameValue(Smoothed(v), state.smoothed.values[v]);
-        kernel::FrameValues f;
-#pragma GCC unroll 16
-        for (int v = 0; v < kSmoothedCount; ++v) f.values[v] = &steadyValues[v];
-        f.perFrame = false;
-        block(s, constants, f, in[0], inR, out[0], outR, frames);
+        block(s, constants, steadyFrame(), in[0], inR, out[0], outR, frames);
         steady = true;
     } else {
         steady = false;

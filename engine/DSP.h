@@ -48,6 +48,10 @@ class DSP {
     // after it is settled too and sees the same values.
     double steadyValues[kSmoothedCount] = {};
     bool steady = false;
+    // The kernel's pointers to steadyValues, set up once rather than every block; they point
+    // into this object, so a copy of it sets them up again (steadyFrame()).
+    kernel::FrameValues steadyView{};
+    const kernel::FrameValues& steadyFrame();
     kernel::FlushFn flush;
     // Both channels' filter and envelope states between blocks, flushed, in the block kernel's
     // layout: the kernel runs on them in place.
