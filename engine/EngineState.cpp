@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/MeterDecibels.h"
 #include "engine/Targets.h"
 #include "product/Parameters.h"
 
@@ -83,14 +84,10 @@ void EngineState::framesWithoutChannels(int frames, const SmoothedValues& target
 void EngineState::readMeter(bool power) {
     if (inPower < 1e-15) inPower = 0.0;
     if (outPower < 1e-15) outPower = 0.0;
-    double reading = 0.0;
-    if (inPower > 1e-9 && power) {
-        const double r = 10.0 * std::log10(std::max(1e-15, outPower) / inPower);
-        // Within METER's range.
-        const double lowest = kParameters[kMeter].minValue, highest = kParameters[kMeter].maxValue;
-        reading = r < lowest ? lowest : std::min(highest, r);
-    }
-    meterDb = static_cast<float>(reading);
+    meterDb = 0.0f;
+    if (inPower > 1e-9 && power)
+        meterDb = meterDecibels(std::max(1e-15, outPower) / inPower, kParameters[kMeter].minValue,
+                                kParameters[kMeter].maxValue);
 }
 
 }  // namespace velmora
