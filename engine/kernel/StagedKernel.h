@@ -85,6 +85,11 @@ void processBlock(State& s, const Constants& k, const FrameValues& f, const floa
         runChunk<I, true>(s, k, f, inL, inR, outL, outR, frames);
         return;
     }
+    if (frames > 0 && frames <= kChunk) {
+        // A call of one chunk (every small block) goes straight there, without the loop's set-up.
+        runChunk<I, false>(s, k, f, inL, inR, outL, outR, frames);
+        return;
+    }
     for (int at = 0; at < frames; at += kChunk) {
         const int n = frames - at < kChunk ? frames - at : kChunk;
         runChunk<I, false>(s, k, f, inL + at, inR ? inR + at : nullptr, outL + at, outR ? outR + at : nullptr, n);
