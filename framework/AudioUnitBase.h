@@ -111,7 +111,12 @@ class AudioUnitBase {
     // Render path.
     OSStatus render(AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 outputBusNumber,
                     UInt32 frames, AudioBufferList* ioData);
-    void pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames);
+    // The sidechain's input for this render, when it is enabled; inline, as most renders have none.
+    void pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames) {
+        sidechainCount = 0;
+        if (sidechainEnabled) pullEnabledSidechain(timeStamp, frames);
+    }
+    void pullEnabledSidechain(const AudioTimeStamp* timeStamp, UInt32 frames);
     void renderEffectMIDI(const float* const* in, float* const* out, unsigned channels, unsigned frames);
     void renderInstrument(float* const* out, unsigned channels, unsigned frames);
 

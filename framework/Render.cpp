@@ -149,9 +149,7 @@ void AudioUnitBase::renderAroundMIDI(const float* const* in, float* const* out, 
     midiCount = 0;
 }
 
-void AudioUnitBase::pullSidechain(const AudioTimeStamp* timeStamp, UInt32 frames) {
-    sidechainCount = 0;
-    if (!sidechainEnabled) return;
+void AudioUnitBase::pullEnabledSidechain(const AudioTimeStamp* timeStamp, UInt32 frames) {
     const UInt32 scCh = std::min(sidechainFormat.mChannelsPerFrame, kMaxBusChannels);
     if (!sidechainCallback.inputProc && !sidechainConnection.sourceAudioUnit) return;
     if (sidechainBuffer.size() < size_t{maxFrames} * sidechainFormat.mChannelsPerFrame) return;

@@ -123,6 +123,7 @@ OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTi
 bool Instance::controlsChanged() {
     // No branch per port: nearly every run finds every port as it was.
     uint32_t differ = 0;
+#pragma GCC unroll 4
     for (const Watched& w : watched_) differ |= portBits(w.port) ^ w.seen;
     if (differ == 0) return false;
     for (Watched& w : watched_) w.seen = portBits(w.port);
