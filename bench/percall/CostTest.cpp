@@ -50,14 +50,14 @@ TEST(PerCallCost, SmallBlocksCostPerFrameNearlyWhatLargeOnesDo) {
     const std::vector<std::string> names = wrappers();
     ASSERT_FALSE(names.empty());
     // Bounds on instructions per frame over those at 512 frames. Once they were 1.73 at 16 and
-    // 14.4 at 1 through LV2, then 1.40 and 9.0.
+    // 14.4 at 1 through LV2, then 1.40 and 9.0, then 1.31 and 7.5 through CLAP.
     struct Bound {
         long block;
         double ratio;
     };
     for (const std::string& wrapper : names) {
         const double large = perFrame(wrapper, 512);
-        for (const Bound& b : {Bound{16, 1.35}, Bound{1, 8.0}}) {
+        for (const Bound& b : {Bound{16, 1.30}, Bound{1, 7.2}}) {
             const double small = perFrame(wrapper, b.block);
             std::printf("%s: %.1f instructions per frame at %ld, %.1f at 512 (%.2f)\n", wrapper.c_str(), small, b.block,
                         large, small / large);
