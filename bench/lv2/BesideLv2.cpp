@@ -41,8 +41,7 @@ double median(std::vector<double> v) {
 
 // One pass of the signal through both, block by block in turn (which goes first alternates), so
 // that a busy machine slows both alike; the summed times of the LV2 run() and the other's calls.
-std::pair<double, double> pass(PluginRun& lv2, TimedRun& other, const velmora::client::DemoSignal& s,
-                               uint32_t block) {
+std::pair<double, double> pass(PluginRun& lv2, TimedRun& other, const velmora::client::DemoSignal& s, uint32_t block) {
     double a = 0, b = 0;
     bool lv2First = true;
     for (size_t pos = 0; pos + block <= s.left.size(); pos += block, lv2First = !lv2First) {
@@ -80,9 +79,10 @@ int compareWithLv2(int argc, char** argv, const char* program, const char* wrapp
         LV2_Feature mapF{LV2_URID__map, urids.map()}, unmapF{LV2_URID__unmap, urids.unmap()};
         const LV2_Feature* features[] = {&mapF, &unmapF, nullptr};
 
-        std::printf("| block | LV2 median | %s median | ratio | LV2 fastest | %s fastest | ratio |\n"
-                    "|---|---|---|---|---|---|---|\n",
-                    wrapper, wrapper);
+        std::printf(
+            "| block | LV2 median | %s median | ratio | LV2 fastest | %s fastest | ratio |\n"
+            "|---|---|---|---|---|---|---|\n",
+            wrapper, wrapper);
         for (uint32_t block : {512u, 16u}) {
             PluginRun lv2(world, plugin, urids, features, kBesideRate, block, {{"comp", 7.0f}, {"wet", 7.0f}});
             const std::unique_ptr<TimedRun> other = start(block);
