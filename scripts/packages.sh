@@ -18,6 +18,8 @@ packages_test=(
   # the format check lists the sources with git ls-files (a tarball has no git)
   git
   xvfb xdotool imagemagick
+  # xwininfo: the GUI host checks find the editor inside the host's window with it
+  x11-utils
   # jackd2: jalv's server, and the dummy driver velmora live's tests run on (with jack_thru)
   liblilv-dev lilv-utils sordi jalv jackd2 ardour
   # lv2lint, built by the LV2 tests from the shared tools

@@ -2,48 +2,18 @@
 // 48 kHz, the same settings (COMP 7, WET 7), blocks of 512 and of 16 frames, the two wrappers
 // taking turns block by block over several rounds, only process() and run() timed. Prints nanoseconds per stereo
 // frame (median and fastest round) and the VST3/LV2 ratios per block size.
-#include <lilv/lilv.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <utility>
+#include <stdexcept>
 #include <vector>
 
-#include "lv2/Identity.h"
-#include "bench/lv2/PluginRun.h"
-#include "client/DemoSignal.h"
-#include "lv2/UridMap.h"
+#include "bench/lv2/BesideLv2.h"
 #include "tests/vst3/Module.h"
 #include "vst3/Text.h"
 
 namespace {
-
-constexpr double kRate = 48000.0;
-
-struct Options {
-    int rounds = 9;
-    double seconds = 8.0;
-};
-
-Options parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--rounds"))
-            o.rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--seconds"))
-            o.seconds = std::max(0.1, std::atof(argv[i + 1]));
-    }
-    return o;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
 
 vst3_abi::ParamID idOf(vst3_abi::IEditController* ctl, const char* name) {
     for (vst3_abi::int32 i = 0; i < ctl->getParameterCount(); ++i) {
@@ -56,99 +26,42 @@ vst3_abi::ParamID idOf(vst3_abi::IEditController* ctl, const char* name) {
 }
 
 // The VST3 side: one effect, its settings sent with the first block, then timed process calls.
-class Vst3Run {
+class Vst3Run : public lv2bench::TimedRun {
   public:
-    Vst3Run(vst3test::Module& module, uint32_t block) : effect_(module), block_(block) {
+    Vst3Run(vst3test::Module& module, uint32_t block) : effect_(module) {
         for (auto& v : in_) v.assign(block, 0.0f);
         for (auto& v : out_) v.assign(block, 0.0f);
-        if (!effect_.start(2, kRate, static_cast<int>(block)))
+        if (!effect_.start(2, lv2bench::kBesideRate, static_cast<int>(block)))
             throw std::runtime_error("the VST3 effect did not start");
         vst3test::ParamChanges changes;
         changes.add(idOf(effect_.controller(), "COMP"), 0, effect_.normalized(idOf(effect_.controller(), "COMP"), 7));
         changes.add(idOf(effect_.controller(), "WET"), 0, effect_.normalized(idOf(effect_.controller(), "WET"), 7));
-        run(block, &changes);
+        process(block, &changes);
     }
-    float* input(int c) { return in_[c].data(); }
-    int64_t run(uint32_t frames, vst3test::ParamChanges* changes = nullptr) {
-        std::vector<float*>& in = inPointers_;
-        std::vector<float*>& out = outPointers_;
-        in = {in_[0].data(), in_[1].data()};
-        out = {out_[0].data(), out_[1].data()};
+    float* input(int c) override { return in_[c].data(); }
+    int64_t run(uint32_t frames) override { return process(frames, nullptr); }
+
+  private:
+    int64_t process(uint32_t frames, vst3test::ParamChanges* changes) {
+        inPointers_ = {in_[0].data(), in_[1].data()};
+        outPointers_ = {out_[0].data(), out_[1].data()};
         const auto start = std::chrono::steady_clock::now();
-        effect_.process(in, out, static_cast<int>(frames), changes);
+        effect_.process(inPointers_, outPointers_, static_cast<int>(frames), changes);
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     }
 
-  private:
     vst3test::HostedEffect effect_;
-    uint32_t block_;
     std::vector<float> in_[2], out_[2];
     std::vector<float*> inPointers_{2}, outPointers_{2};
 };
-
-// One pass of the signal through both, block by block in turn (which goes first alternates), so
-// that a busy machine slows both alike; the summed process() and run() times.
-std::pair<double, double> pass(lv2bench::PluginRun& lv2, Vst3Run& vst3, const velmora::client::DemoSignal& s,
-                               uint32_t block) {
-    double a = 0, b = 0;
-    bool lv2First = true;
-    for (size_t pos = 0; pos + block <= s.left.size(); pos += block, lv2First = !lv2First) {
-        for (int c = 0; c < 2; ++c) {
-            std::copy_n((c ? s.right : s.left).data() + pos, block, lv2.input(c));
-            std::copy_n((c ? s.right : s.left).data() + pos, block, vst3.input(c));
-        }
-        if (lv2First) {
-            a += static_cast<double>(lv2.run(block));
-            b += static_cast<double>(vst3.run(block));
-        } else {
-            b += static_cast<double>(vst3.run(block));
-            a += static_cast<double>(lv2.run(block));
-        }
-    }
-    return {a, b};
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        const Options o = parse(argc, argv);
-        const velmora::client::DemoSignal signal = velmora::client::makeDemoSignal(kRate, o.seconds);
         vst3test::Module module(VELMORA_VST3_DIR);
-        LilvWorld* world = lilv_world_new();
-        LilvNode* bundle = lilv_new_file_uri(world, nullptr, VELMORA_LV2_DIR "/");
-        lilv_world_load_bundle(world, bundle);
-        lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world, velmora::lv2::kStereoUri);
-        const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
-        lilv_node_free(uri);
-        if (!plugin) throw std::runtime_error("the LV2 plug-in is not in " VELMORA_LV2_DIR);
-        velmora::lv2::UridMap urids;
-        LV2_Feature mapF{LV2_URID__map, urids.map()}, unmapF{LV2_URID__unmap, urids.unmap()};
-        const LV2_Feature* features[] = {&mapF, &unmapF, nullptr};
-
-        std::printf(
-            "| block | LV2 median | VST3 median | ratio | LV2 fastest | VST3 fastest | ratio |\n"
-            "|---|---|---|---|---|---|---|\n");
-        for (uint32_t block : {512u, 16u}) {
-            lv2bench::PluginRun lv2(world, plugin, urids, features, kRate, block, {{"comp", 7.0f}, {"wet", 7.0f}});
-            Vst3Run vst3(module, block);
-            const double frames = static_cast<double>(signal.left.size() / block * block);
-            std::vector<double> lv2Ns, vst3Ns;
-            pass(lv2, vst3, signal, block);  // warm-up
-            for (int round = 0; round < o.rounds; ++round) {
-                const auto [a, b] = pass(lv2, vst3, signal, block);
-                lv2Ns.push_back(a / frames);
-                vst3Ns.push_back(b / frames);
-            }
-            const double a = median(lv2Ns), b = median(vst3Ns);
-            const double fastA = *std::min_element(lv2Ns.begin(), lv2Ns.end());
-            const double fastB = *std::min_element(vst3Ns.begin(), vst3Ns.end());
-            std::printf("| %u | %.2f | %.2f | %.3f | %.2f | %.2f | %.3f |\n", block, a, b, b / a, fastA, fastB,
-                        fastB / fastA);
-        }
-        lilv_world_free(world);
-        return 0;
+        return lv2bench::compareWithLv2(argc, argv, "vst3_bench", "VST3",
+                                        [&](uint32_t block) { return std::make_unique<Vst3Run>(module, block); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vst3_bench: %s\n", e.what());
         return 1;

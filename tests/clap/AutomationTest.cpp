@@ -2,23 +2,13 @@
 // block there by hand; a flush without audio applies them as well.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "tests/support/AutomationPoints.h"
 #include "tests/clap/Host.h"
 
 namespace clap_tests {
 namespace {
 
-struct Point {
-    const char* name;
-    const char* value;
-    uint32_t offset;
-};
-
-// Across parameters, two at one offset, one in the block's last frame.
-const std::vector<Point> kPoints = {
-    {"MODE", "MID", 100}, {"COMP", "9", 200}, {"WET", "2", 333}, {"LEVEL", "6 dB", 333}, {"LEVEL IN", "-6", 511},
-};
+using Point = test_support::AutomationPoint;
 constexpr uint32_t kBlock = 512;
 
 // Renders one warm-up block, then a block with `points`: inside it (`split` false) or as the host
@@ -42,30 +32,21 @@ Planar renderWith(const std::vector<Point>& points, bool split, const Planar& in
         call(kBlock, kBlock, &events);
         return out;
     }
-    std::vector<uint32_t> cuts{0, kBlock};
-    for (const Point& p : points) cuts.push_back(p.offset);
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    for (const test_support::BlockPiece& piece : test_support::piecesAt(points, static_cast<int>(kBlock))) {
         InputEvents events;
         for (const Point& p : points)
-            if (p.offset == cuts[i]) {
+            if (p.offset == piece.start) {
                 const clap_id id = instance.parameterId(p.name);
                 events.value(0, id, instance.valueOf(id, p.value));
             }
-        call(kBlock + cuts[i], cuts[i + 1] - cuts[i], &events);
+        call(kBlock + piece.start, piece.frames, &events);
     }
     return out;
 }
 
 TEST(ClapAutomation, EventsInsideABlockEqualSplittingItThere) {
     const Planar input = demoInput(2, 2.0 * kBlock / 48000);
-    const Planar inside = renderWith(kPoints, false, input);
-    EXPECT_TRUE(sameBits(inside, renderWith(kPoints, true, input)));
-    // The offsets matter: the same events at the block's start sound otherwise.
-    std::vector<Point> atStart = kPoints;
-    for (Point& p : atStart) p.offset = 0;
-    EXPECT_FALSE(sameBits(inside, renderWith(atStart, false, input)));
+    test_support::expectPointsActAtTheirOffsets(renderWith, input);
 }
 
 TEST(ClapAutomation, AFlushAppliesEventsWithoutProcessing) {

@@ -2,21 +2,13 @@
 // the block there by hand.
 #include <gtest/gtest.h>
 
+#include "tests/support/AutomationPoints.h"
 #include "tests/vst3/Fixture.h"
 
 namespace vst3test {
 namespace {
 
-struct Point {
-    const char* name;
-    const char* value;
-    int offset;
-};
-
-// Out of order across parameters, two at one offset, one in the block's last frame.
-const std::vector<Point> kPoints = {
-    {"COMP", "9", 200}, {"MODE", "MID", 100}, {"WET", "2", 333}, {"LEVEL", "6", 333}, {"LEVEL IN", "-6", 511},
-};
+using Point = test_support::AutomationPoint;
 constexpr int kBlock = 512;
 
 // Renders one warm-up block, then a block with `points`: inside it (`split` false) or as the
@@ -40,30 +32,21 @@ Planar renderWith(const std::vector<Point>& points, bool split, const Planar& in
         call(kBlock, kBlock, &changes);
         return out;
     }
-    std::vector<int> cuts{0, kBlock};
-    for (const Point& p : points) cuts.push_back(p.offset);
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    for (const test_support::BlockPiece& piece : test_support::piecesAt(points, static_cast<int>(kBlock))) {
         ParamChanges changes;
         for (const Point& p : points)
-            if (p.offset == cuts[i]) {
+            if (p.offset == piece.start) {
                 const vst3_abi::ParamID id = parameterId(effect.controller(), p.name);
                 changes.add(id, 0, valueOf(effect.controller(), id, p.value));
             }
-        call(kBlock + cuts[i], cuts[i + 1] - cuts[i], &changes);
+        call(kBlock + piece.start, piece.frames, &changes);
     }
     return out;
 }
 
 TEST(Vst3Automation, PointsInsideABlockEqualSplittingItThere) {
     const Planar input = demoInput(2, 2.0 * kBlock / 48000);
-    const Planar inside = renderWith(kPoints, false, input);
-    EXPECT_TRUE(sameBits(inside, renderWith(kPoints, true, input)));
-    // The offsets matter: the same changes at the block's start sound otherwise.
-    std::vector<Point> atStart = kPoints;
-    for (Point& p : atStart) p.offset = 0;
-    EXPECT_FALSE(sameBits(inside, renderWith(atStart, false, input)));
+    test_support::expectPointsActAtTheirOffsets(renderWith, input);
 }
 
 TEST(Vst3Automation, AZeroFrameCallFlushesChanges) {

@@ -134,7 +134,9 @@ TEST_F(Vst3Parameters, BusArrangementsMonoAndStereoOnly) {
         EXPECT_EQ(effect.processor()->setBusArrangements(&a.in, 1, &a.out, 1), a.result) << a.in << " " << a.out;
         SpeakerArrangement now = 0;
         EXPECT_EQ(effect.processor()->getBusArrangement(kOutput, 0, now), kResultOk);
-        if (a.result == kResultTrue) EXPECT_EQ(now, a.out);
+        if (a.result == kResultTrue) {
+            EXPECT_EQ(now, a.out);
+        }
     }
     EXPECT_EQ(effect.processor()->canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(effect.processor()->canProcessSampleSize(kSample64), kResultFalse);

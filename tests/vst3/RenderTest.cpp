@@ -1,65 +1,19 @@
 // Output through the VST3 module against `velmora process` on the same file with the same
 // settings and block size: the same samples, bit for bit.
 #include <gtest/gtest.h>
-#include <sndfile.hh>
 
-#include "tests/support/Process.h"
+#include "tests/support/ProcessReference.h"
 #include "tests/vst3/Fixture.h"
 
 namespace vst3test {
 namespace {
 
-struct Setting {
-    const char* name;
-    const char* value;
-};
-
-struct Case {
-    const char* why;
-    const char* preset;  // or null
-    std::vector<Setting> settings;
-};
-
-const Case kCases[] = {
-    {"defaults", nullptr, {}},
-    {"a preset with values changed",
-     "Mid Crush",
-     {{"COMP", "7"}, {"CARTRIDGE", "STRESSOR"}, {"HIGH FREQ", "9 kHz"}, {"LEVEL", "-3.5"}, {"WET", "9"}}},
-};
+using test_support::RenderCase;
+using test_support::Setting;
 
 constexpr double kSeconds = 0.6;
 
-void writeWav(const std::filesystem::path& path, const Planar& p) {
-    std::vector<float> interleaved;
-    for (size_t i = 0; i < p[0].size(); ++i)
-        for (const auto& channel : p) interleaved.push_back(channel[i]);
-    SndfileHandle f(path.string(), SFM_WRITE, SF_FORMAT_WAV | SF_FORMAT_FLOAT, static_cast<int>(p.size()), 48000);
-    f.writef(interleaved.data(), static_cast<sf_count_t>(p[0].size()));
-}
-
-Planar readWav(const std::filesystem::path& path) {
-    SndfileHandle f(path.string());
-    std::vector<float> v(static_cast<size_t>(f.frames() * f.channels()));
-    f.readf(v.data(), f.frames());
-    Planar p(static_cast<size_t>(f.channels()), std::vector<float>(static_cast<size_t>(f.frames())));
-    for (size_t i = 0; i < p[0].size(); ++i)
-        for (size_t c = 0; c < p.size(); ++c) p[c][i] = v[i * p.size() + c];
-    return p;
-}
-
-Planar viaVelmora(const Case& c, const Planar& input, int block) {
-    test_support::TempDir dir;
-    writeWav(dir / "in.wav", input);
-    std::vector<std::string> argv{VELMORA_EXECUTABLE, "process", dir / "in.wav", dir / "out.wav",      "--quiet",
-                                  "--bits",           "float",   "--block",      std::to_string(block)};
-    if (c.preset) argv.insert(argv.end(), {"--preset", c.preset});
-    for (const Setting& s : c.settings) argv.insert(argv.end(), {"--set", std::string(s.name) + "=" + s.value});
-    const test_support::RunResult r = test_support::run(argv);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return readWav(dir / "out.wav");
-}
-
-Planar viaVst3(const Case& c, const Planar& input, int block) {
+Planar viaVst3(const RenderCase& c, const Planar& input, int block) {
     HostedEffect effect(builtModule());
     EXPECT_TRUE(effect.start(static_cast<int>(input.size()), 48000, block));
     vst3_abi::IEditController* ctl = effect.controller();
@@ -79,9 +33,9 @@ class Vst3Render : public ::testing::TestWithParam<Param> {};
 TEST_P(Vst3Render, EqualsVelmoraProcessBitForBit) {
     const auto [channels, block] = GetParam();
     const Planar input = demoInput(channels, kSeconds);
-    for (const Case& c : kCases) {
+    for (const RenderCase& c : test_support::kRenderCases) {
         SCOPED_TRACE(c.why);
-        const Planar expected = viaVelmora(c, input, block);
+        const Planar expected = test_support::viaVelmoraProcess(c, input, block);
         const Planar got = viaVst3(c, input, block);
         ASSERT_EQ(expected.size(), static_cast<size_t>(channels));
         EXPECT_TRUE(sameBits(expected, got));
