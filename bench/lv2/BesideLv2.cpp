@@ -68,13 +68,7 @@ int compareWithLv2(int argc, char** argv, const char* program, const char* wrapp
     try {
         const Options o = parse(argc, argv);
         const velmora::client::DemoSignal signal = velmora::client::makeDemoSignal(kBesideRate, o.seconds);
-        LilvNode* bundle = lilv_new_file_uri(world, nullptr, VELMORA_LV2_DIR "/");
-        lilv_world_load_bundle(world, bundle);
-        lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world, velmora::lv2::kStereoUri);
-        const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
-        lilv_node_free(uri);
-        if (!plugin) throw std::runtime_error("the LV2 plug-in is not in " VELMORA_LV2_DIR);
+        const LilvPlugin* plugin = loadVelmoraStereo(world, VELMORA_LV2_DIR);
         velmora::lv2::UridMap urids;
         LV2_Feature mapF{LV2_URID__map, urids.map()}, unmapF{LV2_URID__unmap, urids.unmap()};
         const LV2_Feature* features[] = {&mapF, &unmapF, nullptr};

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+
+#include "lv2/Identity.h"
 
 namespace lv2bench {
 
@@ -26,6 +29,17 @@ struct Classes {
 };
 
 }  // namespace
+
+const LilvPlugin* loadVelmoraStereo(LilvWorld* world, const char* lv2Dir) {
+    LilvNode* bundle = lilv_new_file_uri(world, nullptr, (std::string(lv2Dir) + "/").c_str());
+    lilv_world_load_bundle(world, bundle);
+    lilv_node_free(bundle);
+    LilvNode* uri = lilv_new_uri(world, velmora::lv2::kStereoUri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    lilv_node_free(uri);
+    if (!plugin) throw std::runtime_error(std::string("the LV2 plug-in is not in ") + lv2Dir);
+    return plugin;
+}
 
 PluginRun::PluginRun(LilvWorld* world, const LilvPlugin* plugin, velmora::lv2::UridMap& urids,
                      const LV2_Feature* const* features, double rate, uint32_t block,

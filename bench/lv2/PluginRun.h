@@ -11,6 +11,10 @@
 
 namespace lv2bench {
 
+// Velmora's stereo LV2 plug-in from the bundle in `lv2Dir`, loaded into `world`; throws when the
+// bundle does not hold it.
+const LilvPlugin* loadVelmoraStereo(LilvWorld* world, const char* lv2Dir);
+
 // One stereo LV2 plug-in instance with every port connected: audio to two-channel block
 // buffers, controls to their defaults unless set, atom inputs to an empty sequence.
 class PluginRun {

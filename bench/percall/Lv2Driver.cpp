@@ -15,13 +15,7 @@ namespace {
 class Lv2Driver final : public Driver {
   public:
     explicit Lv2Driver(uint32_t block) : world_(lilv_world_new()) {
-        LilvNode* bundle = lilv_new_file_uri(world_, nullptr, VELMORA_LV2_DIR "/");
-        lilv_world_load_bundle(world_, bundle);
-        lilv_node_free(bundle);
-        LilvNode* uri = lilv_new_uri(world_, velmora::lv2::kStereoUri);
-        const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
-        lilv_node_free(uri);
-        if (!plugin) throw std::runtime_error("the LV2 plug-in is not in " VELMORA_LV2_DIR);
+        const LilvPlugin* plugin = lv2bench::loadVelmoraStereo(world_, VELMORA_LV2_DIR);
         run_ = std::make_unique<lv2bench::PluginRun>(world_, plugin, urids_, features_, kRate, block,
                                                      std::map<std::string, float>{{"comp", 7.0f}, {"wet", 7.0f}});
     }
