@@ -69,8 +69,10 @@ fuzz() {
 asan() {
   local dir=$root/build-asan
   mkdir -p "$dir"
-  # Process-lifetime caches of system libraries (font and drawing stacks) are not our leaks.
+  # Process-lifetime caches of system libraries (font and drawing stacks) are not our leaks, nor is
+  # what libjack's metadata store (Berkeley DB) keeps when another server has just removed its files.
   printf 'leak:%s\n' libfontconfig.so libfreetype.so libpango libcairo.so libglib libgobject libharfbuzz libX11.so \
+    libdb-5.3.so \
     >"$dir/lsan.supp"
   export LSAN_OPTIONS="suppressions=$dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   configure asan
