@@ -10,6 +10,7 @@
 #include "engine/kernel/Compressor.h"
 #include "engine/kernel/Filters.h"
 #include "engine/kernel/Saturation.h"
+#include "engine/kernel/Tail.h"
 #include "engine/kernel/ValueAccess.h"
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
@@ -17,29 +18,31 @@ namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
 // The passes for copies with sixteen registers.
 template <class I, bool perFrame>
 struct JoinedPasses {
-    // The input as doubles, and after the input level, four frames at a time; the frames past the
-    // end are zeros.
+    // The input as doubles, and after the input level, four frames at a time; the frame past an odd
+    // end is zeros.
     [[gnu::always_inline]] static void input(const Values<I, perFrame>& v, const FrameValues& f, const float* inL,
                                              const float* inR, int n, const ChunkBuffers& c) {
         using Q = Quad<I>;
         using enum Smoothed;
-        const int padded = (n + 3) & ~3;
-        for (int i = 0; i < padded; i += 4) {
-            Q x[2];
-            if (i + 4 <= n) {
-                loadFrames(inL + i, inR ? inR + i : nullptr, x[0], x[1]);
-            } else {
-                float l[4] = {}, r[4] = {};
-                for (int j = 0; i + j < n; ++j) {
-                    l[j] = inL[i + j];
-                    r[j] = inR ? inR[i + j] : 0.0f;
-                }
-                loadFrames(l, r, x[0], x[1]);
-            }
-            for (int j = 0; j < 2; ++j) {
-                x[j].store(c.xs + 2 * (i + 2 * j));
-                (v.quad(f[InGain], i + 2 * j) * x[j]).store(c.xin + 2 * (i + 2 * j));
-            }
+        const auto store = [&](int i, Q x) __attribute__((always_inline)) {
+            x.store(c.xs + 2 * i);
+            (v.quad(f[InGain], i) * x).store(c.xin + 2 * i);
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Q x01, x23;
+            loadFrames(inL + i, inR ? inR + i : nullptr, x01, x23);
+            store(i, x01);
+            store(i + 2, x23);
+        }
+        if (i < n) {
+            float l[4] = {}, r[4] = {};
+            copyTail(inL + i, l, n - i);
+            if (inR) copyTail(inR + i, r, n - i);
+            Q x01, x23;
+            loadFrames(l, r, x01, x23);
+            store(i, x01);
+            if (i + 2 < n) store(i + 2, x23);
         }
     }
 
@@ -117,7 +120,6 @@ struct JoinedPasses {
         using Q = Quad<I>;
         using enum Smoothed;
 
-        const int padded = (n + 3) & ~3;
         P power = P::load(s.power);
         const P meterKeep(1.0 - k.meterSmooth);
         const auto two = [&](int at) __attribute__((always_inline)) {
@@ -135,18 +137,18 @@ struct JoinedPasses {
             if (at + 1 < n) power = mulAdd(power, meterKeep, smoothed.hi());
             return y;
         };
-        for (int i = 0; i < padded; i += 4) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
             const Q y0 = two(i), y1 = two(i + 2);
-            if (i + 4 <= n) {
-                storeFloats(y0, y1, outL + i, outR ? outR + i : nullptr);
-            } else {
-                float l[4], r[4];
-                storeFloats(y0, y1, l, r);
-                for (int j = 0; i + j < n; ++j) {
-                    outL[i + j] = l[j];
-                    if (outR) outR[i + j] = r[j];
-                }
-            }
+            storeFloats(y0, y1, outL + i, outR ? outR + i : nullptr);
+        }
+        if (i < n) {
+            // The last one to three frames: the second pair only where a frame of it is real.
+            const Q y0 = two(i), y1 = i + 2 < n ? two(i + 2) : Q(0.0);
+            float l[4], r[4];
+            storeFloats(y0, y1, l, r);
+            copyTail(l, outL + i, n - i);
+            if (outR) copyTail(r, outR + i, n - i);
         }
         power.store(s.power);
     }

@@ -10,6 +10,7 @@
 #include "engine/kernel/Compressor.h"
 #include "engine/kernel/Filters.h"
 #include "engine/kernel/Saturation.h"
+#include "engine/kernel/Tail.h"
 #include "engine/kernel/ValueAccess.h"
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
@@ -17,33 +18,34 @@ namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
 // The passes for the copy with thirty-two registers.
 template <class I, bool perFrame>
 struct SeparatePasses {
-    // The input as doubles, and after the input level, four frames at a time; the frames past the
-    // end are zeros. Mono and stereo each in a loop of their own.
+    // The input as doubles, and after the input level, four frames at a time; the frame past an odd
+    // end is zeros. Mono and stereo each in a loop of their own.
     [[gnu::always_inline]] static void input(const Values<I, perFrame>& v, const FrameValues& f, const float* inL,
                                              const float* inR, int n, const ChunkBuffers& c) {
         using Q = Quad<I>;
         using enum Smoothed;
         Q inGain = v.quad(f[InGain], 0);
-        const auto four = [&](int i, const float* left, const float* right) __attribute__((always_inline)) {
-            Q x01, x23;
-            loadFrames(left, right, x01, x23);
-            x01.store(c.xs + 2 * i);
-            x23.store(c.xs + 2 * i + 4);
+        const auto two = [&](int i, Q x) __attribute__((always_inline)) {
+            x.store(c.xs + 2 * i);
             if constexpr (perFrame) inGain = v.quad(f[InGain], i);
-            (inGain * x01).store(c.xin + 2 * i);
-            if constexpr (perFrame) inGain = v.quad(f[InGain], i + 2);
-            (inGain * x23).store(c.xin + 2 * i + 4);
+            (inGain * x).store(c.xin + 2 * i);
         };
         const auto all = [&](const float* right) __attribute__((always_inline)) {
             int i = 0;
-            for (; i + 4 <= n; i += 4) four(i, inL + i, right ? right + i : nullptr);
+            for (; i + 4 <= n; i += 4) {
+                Q x01, x23;
+                loadFrames(inL + i, right ? right + i : nullptr, x01, x23);
+                two(i, x01);
+                two(i + 2, x23);
+            }
             if (i < n) {
                 float l[4] = {}, r[4] = {};
-                for (int j = 0; i + j < n; ++j) {
-                    l[j] = inL[i + j];
-                    r[j] = right ? right[i + j] : 0.0f;
-                }
-                four(i, l, r);
+                copyTail(inL + i, l, n - i);
+                if (right) copyTail(right + i, r, n - i);
+                Q x01, x23;
+                loadFrames(l, r, x01, x23);
+                two(i, x01);
+                if (i + 2 < n) two(i + 2, x23);
             }
         };
         if (inR)
@@ -179,13 +181,12 @@ struct SeparatePasses {
             storeFloats(y0, y1, outL + i, outR ? outR + i : nullptr);
         }
         if (i < n) {
-            const Q y0 = two(i, n - i), y1 = two(i + 2, n - i - 2);
+            // The last one to three frames: the second pair only where a frame of it is real.
+            const Q y0 = two(i, n - i), y1 = i + 2 < n ? two(i + 2, n - i - 2) : Q(0.0);
             float l[4], r[4];
             storeFloats(y0, y1, l, r);
-            for (int j = 0; i + j < n; ++j) {
-                outL[i + j] = l[j];
-                if (outR) outR[i + j] = r[j];
-            }
+            copyTail(l, outL + i, n - i);
+            if (outR) copyTail(r, outR + i, n - i);
         }
         power.store(s.power);
     }

@@ -36,9 +36,12 @@
 
 namespace velmora::kernel::VELMORA_STAGED_NAMESPACE {
 
-template <class I, bool perFrame>
+// `frames` frames; or, where `fixedFrames` is given, that many, a count the passes fold into their
+// loops and tests.
+template <class I, bool perFrame, int fixedFrames = 0>
 void runChunk(State& s, const Constants& k, const FrameValues& given, const float* inL, const float* inR, float* outL,
-              float* outR, int n) {
+              float* outR, int frames) {
+    const int n = fixedFrames > 0 ? fixedFrames : frames;
     using Passes =
         std::conditional_t<lanes::Traits<I>::separatePasses, SeparatePasses<I, perFrame>, JoinedPasses<I, perFrame>>;
     constexpr bool inMemory = Values<I, perFrame>::inMemory;
@@ -50,7 +53,6 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
             return given;
     }();
     const Values<I, perFrame> v{f, n};
-    const int padded = (n + 3) & ~3;
 
     alignas(32) double xs[2 * kChunk];
     alignas(32) double xin[2 * kChunk];
@@ -66,10 +68,11 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
         SplitState<I> high = SplitState<I>::load(s);
         MidState<I> mid = MidState<I>::load(s);
         Passes::filters(k, v, f, n, high, mid, c);
-        for (int i = n; i < padded; ++i) {
-            Pair<I>(0.0).store(c.mids + 2 * i);
-            Pair<I>(0.0).store(c.detect + 2 * i);
-            Pair<I>(0.0).store(c.highOut + 2 * i);
+        // The passes after work on pairs of frames: past an odd end, a frame of zeros.
+        if (n % 2 != 0) {
+            Pair<I>(0.0).store(c.mids + 2 * n);
+            Pair<I>(0.0).store(c.detect + 2 * n);
+            Pair<I>(0.0).store(c.highOut + 2 * n);
         }
         high.store(s);
         mid.store(s);
@@ -81,6 +84,15 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
 template <class I>
 void processBlock(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR, float* outL,
                   float* outR, int frames) {
+    if (frames == 1) {
+        // A call of one frame (a host at its smallest block): with the count known, the passes
+        // become that frame's steps, with no loops, tests or frames of padding.
+        if (f.perFrame)
+            runChunk<I, true, 1>(s, k, f, inL, inR, outL, outR, 1);
+        else
+            runChunk<I, false, 1>(s, k, f, inL, inR, outL, outR, 1);
+        return;
+    }
     if (f.perFrame) {
         runChunk<I, true>(s, k, f, inL, inR, outL, outR, frames);
         return;
