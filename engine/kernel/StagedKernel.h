@@ -81,6 +81,17 @@ void runChunk(State& s, const Constants& k, const FrameValues& given, const floa
     Passes::output(s, k, v, f, inR, outL, outR, n, c);
 }
 
+// A call of more than a chunk, chunk by chunk. Out of line, so that the shorter calls below
+// reach their chunk straight, without saving the registers this loop needs.
+template <class I>
+[[gnu::noinline]] void runChunks(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR,
+                                 float* outL, float* outR, int frames) {
+    for (int at = 0; at < frames; at += kChunk) {
+        const int n = frames - at < kChunk ? frames - at : kChunk;
+        runChunk<I, false>(s, k, f, inL + at, inR ? inR + at : nullptr, outL + at, outR ? outR + at : nullptr, n);
+    }
+}
+
 template <class I>
 void processBlock(State& s, const Constants& k, const FrameValues& f, const float* inL, const float* inR, float* outL,
                   float* outR, int frames) {
@@ -102,10 +113,7 @@ void processBlock(State& s, const Constants& k, const FrameValues& f, const floa
         runChunk<I, false>(s, k, f, inL, inR, outL, outR, frames);
         return;
     }
-    for (int at = 0; at < frames; at += kChunk) {
-        const int n = frames - at < kChunk ? frames - at : kChunk;
-        runChunk<I, false>(s, k, f, inL + at, inR ? inR + at : nullptr, outL + at, outR ? outR + at : nullptr, n);
-    }
+    runChunks<I>(s, k, f, inL, inR, outL, outR, frames);
 }
 
 }  // namespace velmora::kernel::VELMORA_STAGED_NAMESPACE
