@@ -14,7 +14,14 @@ stage() {
   echo "== test.sh: $name took $((SECONDS - start)) s"
 }
 
-run_ctest() { (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600); }
+# The suites run once, under ASan and UBSan (the asan stage below). The g++ build the product ships
+# from builds only the native checks (tests/CMakeLists.txt says which); the suites it leaves unbuilt
+# are listed as NAME_NOT_BUILT and left out here.
+build_native_checks() {
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
+  cmake --build "$build" --parallel "$(nproc)" --target native_checks
+}
+run_ctest() { (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -E '_NOT_BUILT$'); }
 # Installing as users do: into ~/.lv2 and ~/.local without root, then the Debian package with
 # apt-get (root), each checked and removed again.
 install_checks() {
@@ -41,10 +48,10 @@ await_install() {
 }
 stage "build the product (installing beside it)" build_product
 stage "install (test, package, cross): the rest" await_install
-stage "build the tests and benchmarks" "$root/scripts/build.sh"
-stage "ctest" run_ctest
+stage "build the native checks" build_native_checks
+stage "ctest (native checks)" run_ctest
 stage "user install and package checks" install_checks
-# Fuzzers and ASan+UBSan (one clang build), then ThreadSanitizer.
+# Fuzzers and every suite under ASan+UBSan (one clang build), then ThreadSanitizer.
 for sanitizer in fuzz asan tsan; do
   stage "$sanitizer" env VELMORA_SANITIZERS=$sanitizer "$root/scripts/sanitizers.sh"
 done

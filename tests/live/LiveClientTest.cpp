@@ -286,38 +286,47 @@ TEST(LiveServer, StopSignalsEndItCleanly) {
 }
 
 // Thirty seconds at a 64-frame period, connected to the system ports and to the probe: the
-// server reports no xrun to any client. When it does, the same thirty seconds are run with
-// jack_thru, JACK's own client that only copies, in velmora's place: a machine too busy for a
-// 64-frame period even then is said and the test skipped; xruns only with velmora fail it.
+// server reports no xrun to any client. JACK's own client that only copies, jack_thru, stands in
+// velmora's place to tell a busy machine from a slow client: a machine where even jack_thru
+// misses periods in the first seconds is said and the test skipped at once, and when velmora
+// misses some, the same thirty seconds with jack_thru must miss some too, or the test fails.
 TEST(LiveSlow, NoXrunsOverThirtySecondsAt64Frames) {
     test_support::TempDir dir;
     JackServer server(64);
     ProbeClient probe(server.name());
-    const auto xrunsOver30Seconds = [&] {
+    const auto xrunsOver = [&](int seconds) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long before = probe.xruns();
-        std::this_thread::sleep_for(std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
         return probe.xruns() - before;
     };
+    const auto xrunsWithThru = [&](int seconds) {
+        test_support::RunOptions options;
+        options.env = {"JACK_DEFAULT_SERVER=" + server.name()};
+        options.seconds = seconds + 90;
+        const auto thru = test_support::start({"jack_thru"}, options);
+        EXPECT_TRUE(probe.waitForPort("jack_thru:output_1"));
+        probe.connect("system:capture_1", "jack_thru:input_1");
+        probe.connect("probe:send_1", "jack_thru:input_2");
+        probe.connect("jack_thru:output_1", "system:playback_1");
+        probe.connect("jack_thru:output_2", "probe:take_1");
+        const long xruns = xrunsOver(seconds);
+        kill(thru.pid, SIGTERM);
+        test_support::finish(thru);
+        return xruns;
+    };
+    if (const long busy = xrunsWithThru(5); busy > 0)
+        GTEST_SKIP() << "the machine is too busy for a 64-frame period: " << busy
+                     << " xruns in 5 s with jack_thru alone";
+
     LiveRun live = startLive(server, dir.path(), {"--connect", "--from", "probe:send_1", "--to", "probe:take_1"});
     ASSERT_TRUE(probe.waitForPort("velmora:out_R"));
-    const long withVelmora = xrunsOver30Seconds();
+    const long withVelmora = xrunsOver(30);
     const auto result = live.stop(SIGINT);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     if (withVelmora == 0) return;
 
-    test_support::RunOptions options;
-    options.env = {"JACK_DEFAULT_SERVER=" + server.name()};
-    options.seconds = 120;
-    const auto thru = test_support::start({"jack_thru"}, options);
-    ASSERT_TRUE(probe.waitForPort("jack_thru:output_1"));
-    probe.connect("system:capture_1", "jack_thru:input_1");
-    probe.connect("probe:send_1", "jack_thru:input_2");
-    probe.connect("jack_thru:output_1", "system:playback_1");
-    probe.connect("jack_thru:output_2", "probe:take_1");
-    const long withThru = xrunsOver30Seconds();
-    kill(thru.pid, SIGTERM);
-    test_support::finish(thru);
+    const long withThru = xrunsWithThru(30);
     ASSERT_GT(withThru, 0) << withVelmora << " xruns with velmora live, none with jack_thru";
     GTEST_SKIP() << "the machine is too busy for a 64-frame period: " << withVelmora << " xruns with velmora live, "
                  << withThru << " with jack_thru in its place";
