@@ -25,6 +25,9 @@ class EditQueue {
         return true;
     }
 
+    // Whether an edit waits to be popped; for the reader.
+    bool waiting() const { return read_.load(std::memory_order_relaxed) != write_.load(std::memory_order_acquire); }
+
     bool pop(Edit& e) {
         const uint32_t r = read_.load(std::memory_order_relaxed);
         if (r == write_.load(std::memory_order_acquire)) return false;

@@ -90,11 +90,14 @@ class Plugin {
   private:
     // Real-time: a value from a parameter event, in effect from now on.
     void applyValue(clap_id id, double value);
-    void applyEvents(const clap_input_events_t* in, uint32_t& next, uint32_t upTo);
+    void applyEvents(const clap_input_events_t* in, uint32_t count, uint32_t& next, uint32_t upTo);
     void renderSegment(uint32_t from, uint32_t to);
     void publishOutputs(const clap_output_events_t* out);
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
+    // The pull when an input channel is missing: silence for it. Out of line, so the usual
+    // pull stays a few instructions.
+    [[gnu::noinline]] OSStatus pullSome(UInt32 frames, AudioBufferList* io);
     void refreshValuesFromUnit();
 
     clap_plugin_t plugin_{};

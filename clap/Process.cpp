@@ -71,10 +71,8 @@ void Plugin::applyValue(clap_id id, double value) {
     }
 }
 
-// Applies the events from `next` on whose time is at most `upTo`.
-void Plugin::applyEvents(const clap_input_events_t* in, uint32_t& next, uint32_t upTo) {
-    if (!in) return;
-    const uint32_t count = in->size(in);
+// Applies the events from `next` (of `count`) whose time is at most `upTo`.
+void Plugin::applyEvents(const clap_input_events_t* in, uint32_t count, uint32_t& next, uint32_t upTo) {
     for (; next < count; ++next) {
         const clap_event_header_t* e = in->get(in, next);
         if (e && e->time > upTo) break;
@@ -85,18 +83,31 @@ void Plugin::applyEvents(const clap_input_events_t* in, uint32_t& next, uint32_t
 OSStatus Plugin::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                       AudioBufferList* io) {
     auto* self = static_cast<Plugin*>(refCon);
-    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-        auto* dst = static_cast<float*>(io->mBuffers[c].mData);
-        const float* src = self->in_ && c < self->inChannels_ ? self->in_[c] : nullptr;
-        if (!src)
-            std::memset(dst, 0, frames * sizeof(float));
-        else if (dst != src + self->offset_)
-            std::memmove(dst, src + self->offset_, frames * sizeof(float));
+    // The unit reads the host's input where it lies, without a copy: it only ever writes into
+    // the output buffers, which are the host's too.
+    const UInt32 n = io->mNumberBuffers;
+    if (!self->in_ || n > 2 || n > self->inChannels_) return self->pullSome(frames, io);
+    for (UInt32 c = 0; c < n; ++c) {
+        const float* src = self->in_[c];
+        if (!src) return self->pullSome(frames, io);
+        io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
     }
     return noErr;
 }
 
-void Plugin::renderSegment(uint32_t from, uint32_t to) {
+OSStatus Plugin::pullSome(UInt32 frames, AudioBufferList* io) {
+    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
+        const float* src = in_ && c < inChannels_ ? in_[c] : nullptr;
+        if (src)
+            io->mBuffers[c].mData = const_cast<float*>(src + offset_);
+        else
+            std::memset(io->mBuffers[c].mData, 0, frames * sizeof(float));
+    }
+    return noErr;
+}
+
+// Inline in process: most blocks are one segment of one chunk.
+[[gnu::always_inline]] inline void Plugin::renderSegment(uint32_t from, uint32_t to) {
     for (uint32_t pos = from; pos < to;) {
         const uint32_t n = std::min(to - pos, maxFrames_);
         list_.count = channels_;
@@ -131,7 +142,7 @@ void Plugin::publishOutputs(const clap_output_events_t* out) {
 
 void Plugin::flush(const clap_input_events_t* in, const clap_output_events_t* out) {
     uint32_t next = 0;
-    applyEvents(in, next, UINT32_MAX);
+    applyEvents(in, in ? in->size(in) : 0, next, UINT32_MAX);
     publishOutputs(out);
 }
 
@@ -153,20 +164,25 @@ clap_process_status Plugin::process(const clap_process_t* p) {
     out_ = p->audio_outputs[0].data32;
     const clap_input_events_t* events = p->in_events;
     const uint32_t count = events ? events->size(events) : 0;
-    uint32_t next = 0;
-    for (uint32_t pos = 0; pos < frames;) {
-        applyEvents(events, next, pos);
-        uint32_t end = frames;
-        if (next < count)
-            if (const clap_event_header_t* e = events->get(events, next)) end = std::min(frames, e->time);
-        renderSegment(pos, end);
-        pos = end;
+    if (count == 0) {
+        // Most blocks carry no events: one piece, nothing to look through.
+        renderSegment(0, frames);
+    } else {
+        uint32_t next = 0;
+        for (uint32_t pos = 0; pos < frames;) {
+            applyEvents(events, count, next, pos);
+            uint32_t end = frames;
+            if (next < count)
+                if (const clap_event_header_t* e = events->get(events, next)) end = std::min(frames, e->time);
+            renderSegment(pos, end);
+            pos = end;
+        }
+        applyEvents(events, count, next, UINT32_MAX);  // events past the block's end take effect after it
     }
-    applyEvents(events, next, UINT32_MAX);  // events past the block's end take effect after it
     p->audio_outputs[0].constant_mask = 0;
     in_ = nullptr;
     out_ = nullptr;
-    publishOutputs(p->out_events);
+    if (programApplied_ || edits_.waiting()) publishOutputs(p->out_events);
     return CLAP_PROCESS_CONTINUE;
 }
 

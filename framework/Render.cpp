@@ -44,7 +44,8 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const 
     renderNotifications.call(flags | kAudioUnitRenderAction_PreRender, timeStamp, 0, frames, ioData);
 
     platform::DenormalGuard denormals;
-    float* out[kMaxBusChannels] = {};
+    // Only the first `channels` are set and only they are read.
+    float* out[kMaxBusChannels];
     const UInt32 channels = std::min(outCh, kMaxBusChannels);
 
     // Bypass is read before the reset request: a render that sees bypass turned off also sees
@@ -67,12 +68,10 @@ OSStatus AudioUnitBase::render(AudioUnitRenderActionFlags* ioActionFlags, const 
     } else {
         const UInt32 inCh = std::min(inputFormat.mChannelsPerFrame, kMaxBusChannels);
         inputList->mNumberBuffers = inCh;
-        for (UInt32 i = 0; i < inCh; ++i) {
-            AudioBuffer& b = inputList->mBuffers[i];
-            b.mNumberChannels = 1;
-            b.mDataByteSize = frames * sizeof(float);
-            b.mData = inputBuffer.data() + size_t{i} * maxFrames;
-        }
+        const UInt32 bytes = frames * sizeof(float);
+        float* const inputBase = inputBuffer.data();
+        for (UInt32 i = 0; i < inCh; ++i)
+            inputList->mBuffers[i] = AudioBuffer{1, bytes, inputBase + size_t{i} * maxFrames};
         AudioUnitRenderActionFlags pullFlags = 0;
         OSStatus result = kAudioUnitErr_NoConnection;
         if (inputCallback.inputProc)

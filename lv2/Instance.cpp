@@ -48,6 +48,9 @@ Instance::Instance(const std::string& componentPath, unsigned channels, double s
             meterId_ = plan_.ports[i].parameter;
         }
     }
+    // Whole groups of four, so the comparison needs no remainder: the rest watch a word that
+    // never changes, as an unconnected port does.
+    while (watched_.size() % kWatchStep != 0) watched_.push_back(Watched{&unconnectedPort, kNeverSent});
     unit_.setStreamFormats(sampleRate, channels);
     unit_.setMaximumFrames(features.maxBlock);
     unit_.setRenderCallback(&Instance::pull, this);
@@ -68,6 +71,8 @@ void Instance::connect(uint32_t port, void* data) {
         in_[d.channel] = p;
     else if (d.kind == Port::Kind::AudioOut)
         out_[d.channel] = p;
+    inputsInPlace_ = true;
+    for (unsigned c = 0; c < channels_; ++c) inputsInPlace_ = inputsInPlace_ && in_[c] && out_[c];
 }
 
 void Instance::activate() {
@@ -102,29 +107,40 @@ void Instance::sendChangedControls() {
 OSStatus Instance::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                         AudioBufferList* io) {
     auto* self = static_cast<Instance*>(refCon);
+    if (!self->inputsInPlace_ || io->mNumberBuffers != self->channels_) return self->pullSome(frames, io);
+    for (UInt32 c = 0; c < self->channels_; ++c)
+        io->mBuffers[c].mData = const_cast<float*>(self->in_[c] + self->offset_);
+    return noErr;
+}
+
+OSStatus Instance::pullSome(UInt32 frames, AudioBufferList* io) {
     for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-        const float* src = self->in_[c];
+        const float* src = in_[c];
         // The unit reads its input where the host left it, without a copy; it writes into the
         // output port, so an input port is never written (an unconnected output would make
         // the unit's input buffer its output: that case gets a copy).
-        if (src && self->out_[c]) {
-            io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
+        if (src && out_[c]) {
+            io->mBuffers[c].mData = const_cast<float*>(src + offset_);
             continue;
         }
         auto* dst = static_cast<float*>(io->mBuffers[c].mData);
         if (src)
-            std::memcpy(dst, src + self->offset_, frames * sizeof(float));
+            std::memcpy(dst, src + offset_, frames * sizeof(float));
         else
             std::memset(dst, 0, frames * sizeof(float));
     }
     return noErr;
 }
 
-bool Instance::controlsChanged() {
+[[gnu::always_inline]] inline bool Instance::controlsChanged() {
     // No branch per port: nearly every run finds every port as it was.
     uint32_t differ = 0;
-#pragma GCC unroll 4
-    for (const Watched& w : watched_) differ |= portBits(w.port) ^ w.seen;
+    const Watched* w = watched_.data();
+    const Watched* const end = w + watched_.size();
+    static_assert(kWatchStep == 4);
+    for (; w != end; w += kWatchStep)
+        differ |= (portBits(w[0].port) ^ w[0].seen) | (portBits(w[1].port) ^ w[1].seen) |
+                  (portBits(w[2].port) ^ w[2].seen) | (portBits(w[3].port) ^ w[3].seen);
     if (differ == 0) return false;
     for (Watched& w : watched_) w.seen = portBits(w.port);
     return true;

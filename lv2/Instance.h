@@ -37,6 +37,9 @@ class Instance {
   private:
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
+    // The pull when a channel's input or output port is not connected; out of line, so the
+    // usual pull stays a few instructions.
+    [[gnu::noinline]] OSStatus pullSome(UInt32 frames, AudioBufferList* io);
 
     velmora::client::Bundle bundle_;
     velmora::client::HostUnit unit_;
@@ -61,13 +64,16 @@ class Instance {
         float* port;
         uint32_t seen;
     };
-    std::vector<Watched> watched_;
+    static constexpr size_t kWatchStep = 4;
+    std::vector<Watched> watched_;  // padded to a whole number of kWatchStep
     bool controlsChanged();
     int meterPort_ = -1;
     AudioUnitParameterID meterId_ = 0;
     unsigned channels_;
     const float* in_[2] = {};
     float* out_[2] = {};
+    // Every channel's input and output port connected: the unit reads each input in place.
+    bool inputsInPlace_ = false;
     uint32_t offset_ = 0;  // where the pulled chunk starts in the input ports
     AudioTimeStamp time_{};
     struct {

@@ -18,10 +18,7 @@ Effect::Effect(const std::string& componentPath)
     presets_ = velmora::wrapper::readFactoryPresets(bundle_);
     for (const velmora::wrapper::PluginParameter& p : map_.parameters()) {
         unitIds_.push_back(p.id);
-        if (p.meter) {
-            meterId_ = p.id;
-            hasMeter_ = true;
-        }
+        if (p.meter) meter_ = &p;
     }
     bypassSlot_ = unitIds_.size();
     programSlot_ = bypassSlot_ + 1;

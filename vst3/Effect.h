@@ -137,6 +137,9 @@ class Effect final : public vst3_abi::IComponent,
     void publishOutputs(vst3_abi::ProcessData& data);
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
+    // The pull when an input channel is missing: silence for it. Out of line, so the usual
+    // pull stays a few instructions.
+    [[gnu::noinline]] OSStatus pullSome(UInt32 frames, AudioBufferList* io);
 
     void choosePreset(int index);
     void refreshValuesFromUnit();
@@ -159,9 +162,8 @@ class Effect final : public vst3_abi::IComponent,
     bool active_ = false;
     unsigned channels_ = 2;
     vst3_abi::ProcessSetup setup_{vst3_abi::kRealtime, vst3_abi::kSample32, 1024, 44100.0};
-    AudioUnitParameterID meterId_ = 0;
-    bool hasMeter_ = false;
-    bool programApplied_ = false;  // render thread only
+    const velmora::wrapper::PluginParameter* meter_ = nullptr;  // in map_; null: the unit has none
+    bool programApplied_ = false;                               // render thread only
 
     // The block being rendered: the host's buffers and where the segment starts in them.
     float* const* in_ = nullptr;

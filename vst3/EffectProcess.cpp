@@ -114,18 +114,31 @@ void Effect::applyAtRenderTime(ParamID id, ParamValue normalized) {
 OSStatus Effect::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                       AudioBufferList* io) {
     auto* self = static_cast<Effect*>(refCon);
-    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-        auto* dst = static_cast<float*>(io->mBuffers[c].mData);
-        const float* src = self->in_ && static_cast<int32>(c) < self->inChannels_ ? self->in_[c] : nullptr;
-        if (src)
-            std::memcpy(dst, src + self->offset_, frames * sizeof(float));
-        else
-            std::memset(dst, 0, frames * sizeof(float));
+    // The unit reads the host's input where it lies, without a copy: it only ever writes into
+    // the output buffers, which are the host's too.
+    const UInt32 n = io->mNumberBuffers;
+    if (!self->in_ || n > 2 || n > static_cast<UInt32>(self->inChannels_)) return self->pullSome(frames, io);
+    for (UInt32 c = 0; c < n; ++c) {
+        const float* src = self->in_[c];
+        if (!src) return self->pullSome(frames, io);
+        io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
     }
     return noErr;
 }
 
-void Effect::renderSegment(int32 from, int32 to) {
+OSStatus Effect::pullSome(UInt32 frames, AudioBufferList* io) {
+    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
+        const float* src = in_ && static_cast<int32>(c) < inChannels_ ? in_[c] : nullptr;
+        if (src)
+            io->mBuffers[c].mData = const_cast<float*>(src + offset_);
+        else
+            std::memset(io->mBuffers[c].mData, 0, frames * sizeof(float));
+    }
+    return noErr;
+}
+
+// Inline in process: most blocks are one segment of one chunk.
+[[gnu::always_inline]] inline void Effect::renderSegment(int32 from, int32 to) {
     const auto chunkMax = static_cast<int32>(setup_.maxSamplesPerBlock);
     for (int32 pos = from; pos < to;) {
         const int32 n = std::min(to - pos, chunkMax);
@@ -153,14 +166,13 @@ void Effect::publishOutputs(ProcessData& data) {
         }
     }
     programApplied_ = false;
-    if (!hasMeter_) return;
+    // The meter is read only for a host that takes it.
+    if (!meter_ || !out) return;
     float v = 0;
-    if (calls_.globalParameter(meterId_, &v) != noErr) return;
-    if (!out) return;
-    const velmora::wrapper::PluginParameter* p = map_.find(meterId_);
+    if (calls_.globalParameter(meter_->id, &v) != noErr) return;
     int32 index = 0;
-    if (IParamValueQueue* q = out->addParameterData(meterId_, index))
-        q->addPoint(0, velmora::wrapper::ParameterMap::toNormalized(*p, v), index);
+    if (IParamValueQueue* q = out->addParameterData(meter_->id, index))
+        q->addPoint(0, velmora::wrapper::ParameterMap::toNormalized(*meter_, v), index);
 }
 
 tresult Effect::process(ProcessData& data) {
@@ -209,16 +221,21 @@ tresult Effect::process(ProcessData& data) {
     in_ = data.numInputs >= 1 && data.inputs ? data.inputs[0].channelBuffers32 : nullptr;
     inChannels_ = data.numInputs >= 1 && data.inputs ? data.inputs[0].numChannels : 0;
     out_ = data.outputs[0].channelBuffers32;
-    for (int32 pos = 0; pos < frames;) {
-        const int32 next = std::min(applyUpTo(pos), frames);
-        renderSegment(pos, next);
-        pos = next;
+    if (queues == 0) {
+        // Most blocks change no parameter: one piece, nothing to look through.
+        renderSegment(0, frames);
+    } else {
+        for (int32 pos = 0; pos < frames;) {
+            const int32 next = std::min(applyUpTo(pos), frames);
+            renderSegment(pos, next);
+            pos = next;
+        }
+        applyUpTo(INT32_MAX);  // points past the block's end take effect after it
     }
-    applyUpTo(INT32_MAX);  // points past the block's end take effect after it
     data.outputs[0].silenceFlags = 0;
     in_ = nullptr;
     out_ = nullptr;
-    publishOutputs(data);
+    if (programApplied_ || (meter_ && data.outputParameterChanges)) publishOutputs(data);
     return kResultOk;
 }
 

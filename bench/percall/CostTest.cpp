@@ -57,7 +57,7 @@ TEST(PerCallCost, SmallBlocksCostPerFrameNearlyWhatLargeOnesDo) {
     };
     for (const std::string& wrapper : names) {
         const double large = perFrame(wrapper, 512);
-        for (const Bound& b : {Bound{16, 1.30}, Bound{1, 5.8}}) {
+        for (const Bound& b : {Bound{16, 1.25}, Bound{1, 5.1}}) {
             const double small = perFrame(wrapper, b.block);
             std::printf("%s: %.1f instructions per frame at %ld, %.1f at 512 (%.2f)\n", wrapper.c_str(), small, b.block,
                         large, small / large);

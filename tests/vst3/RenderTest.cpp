@@ -2,6 +2,9 @@
 // settings and block size: the same samples, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "tests/support/ProcessReference.h"
 #include "tests/vst3/Fixture.h"
 
@@ -49,6 +52,53 @@ INSTANTIATE_TEST_SUITE_P(Blocks, Vst3Render,
                              return std::string(std::get<0>(info.param) == 1 ? "Mono" : "Stereo") + "Block" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// The effect reads the host's input where it lies. A host that hands the same buffers for input
+// and output (with a value change inside the first block, so a block renders in two pieces)
+// gets what separate buffers give; a host that offers only the left input gets what a silent
+// right one gives.
+TEST(Vst3Buffers, InPlaceAndAMissingInputChannelAsSeparateBuffers) {
+    constexpr int kBlock = 64;
+    const Planar input = demoInput(2, kSeconds);
+    const size_t frames = input[0].size();
+    auto started = [] {
+        auto effect = std::make_unique<HostedEffect>(builtModule());
+        EXPECT_TRUE(effect->start(2, 48000, kBlock));
+        return effect;
+    };
+    auto addComp = [](HostedEffect& effect, ParamChanges& changes) {
+        const vst3_abi::ParamID id = parameterId(effect.controller(), "COMP");
+        changes.add(id, 17, valueOf(effect.controller(), id, "7"));
+    };
+    auto separate = started();
+    ParamChanges separateChanges;
+    addComp(*separate, separateChanges);
+    const Planar expected = render(*separate, input, kBlock, &separateChanges);
+    EXPECT_FALSE(sameBits(input, expected)) << "the effect did nothing";
+
+    auto inPlace = started();
+    ParamChanges inPlaceChanges;
+    addComp(*inPlace, inPlaceChanges);
+    Planar shared = input;
+    for (size_t at = 0; at < frames; at += kBlock) {
+        const std::vector<float*> io{shared[0].data() + at, shared[1].data() + at};
+        inPlace->process(io, io, static_cast<int>(std::min<size_t>(kBlock, frames - at)),
+                         at == 0 ? &inPlaceChanges : nullptr);
+    }
+    EXPECT_TRUE(sameBits(expected, shared));
+
+    const Planar leftOnly{input[0], std::vector<float>(frames, 0.0f)};
+    auto silentRight = started();
+    const Planar withSilence = render(*silentRight, leftOnly, kBlock);
+    auto missingRight = started();
+    Planar got(2, std::vector<float>(frames));
+    for (size_t at = 0; at < frames; at += kBlock) {
+        const std::vector<float*> in{const_cast<float*>(input[0].data()) + at};
+        missingRight->process(in, {got[0].data() + at, got[1].data() + at},
+                              static_cast<int>(std::min<size_t>(kBlock, frames - at)));
+    }
+    EXPECT_TRUE(sameBits(withSilence, got));
+}
 
 }  // namespace
 }  // namespace vst3test
