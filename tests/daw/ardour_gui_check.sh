@@ -76,8 +76,7 @@ start=$SECONDS
 timeout 240 ardour -n -a "$session_file" >"$work/ardour.log" 2>&1 &
 ardour_pid=$!
 pids+=("$ardour_pid")
-wait_until 60 top_window ' - Ardour$' || fail "Ardour showed no session window"
-main=$(top_window ' - Ardour$')
+main=$(first_answer 60 top_window ' - Ardour$') || fail "Ardour showed no session window"
 echo "ok: Ardour shows the session after $((SECONDS - start)) s"
 
 # The mixer strip of the only track; its first processor is Velmora. Ardour lays both out the
@@ -92,12 +91,11 @@ toggle_plugin_window() {
   xdotool mousemove 1900 1190
 }
 toggle_plugin_window
-wait_until 10 top_window ': Velmora' || fail "Ardour did not open the plug-in window"
-plugin_window=$(top_window ': Velmora')
+plugin_window=$(first_answer 10 top_window ': Velmora') || fail "Ardour did not open the plug-in window"
 # Below the mixer strip, so the strip stays free to click.
 xdotool windowmove "$plugin_window" 500 600
 wait_until 10 sh -c "[ \$(xwininfo -tree -id $plugin_window | grep -c '^ *0x') -ge 4 ]" || fail "no editor in Ardour's plug-in window"
-editor=$(editor_window "$plugin_window")
+editor=$(first_answer 10 editor_window "$plugin_window") || fail "no editor in Ardour's plug-in window"
 scale=$(render_panel "$editor")
 read -r x y < <(power_point)
 wait_until 10 shows "$editor" "$work/power-on.png" ||
@@ -141,7 +139,7 @@ wait_until 10 sh -c "xwininfo -id $plugin_window | grep -q IsUnMapped" || fail "
 toggle_plugin_window
 wait_until 10 sh -c "xwininfo -id $plugin_window | grep -q IsViewable" || fail "the plug-in window did not open again"
 wait_until 10 sh -c "[ \$(xwininfo -tree -id $plugin_window | grep -c '^ *0x') -ge 4 ]" || fail "no editor after reopening"
-editor=$(editor_window "$plugin_window")
+editor=$(first_answer 10 editor_window "$plugin_window") || fail "no editor in Ardour's plug-in window"
 wait_until 10 shows "$editor" "$work/power-off.png" || fail "the reopened editor does not show the panel"
 click_in "$editor" "$x" "$y"
 wait_until 10 shows "$editor" "$work/power-on.png" || fail "the reopened editor does not answer a click"

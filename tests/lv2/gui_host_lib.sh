@@ -22,6 +22,19 @@ wait_until() {  # seconds, command: true once the command succeeds before the de
   done
 }
 
+# A query of the window tree can fail while the host creates and destroys windows (xdotool and
+# xwininfo end on the X error of a window gone mid-query): asked until it answers, and the answer
+# kept, rather than waited for and then asked once more.
+first_answer() {  # seconds, command: the command's output once it succeeds before the deadline
+  local deadline=$((SECONDS + $1)) out
+  shift
+  until out=$("$@" 2>/dev/null); do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+  printf '%s\n' "$out"
+}
+
 top_window() {  # name pattern: the first mapped top-level window of that name
   local id
   for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do echo "$id"; return 0; done

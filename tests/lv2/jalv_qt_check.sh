@@ -35,11 +35,10 @@ open_editor() {  # starts jalv.qt5; sets host_pid and editor
   timeout 120 jalv.qt5 -n "velmora-qt-$run" https://zambro.example/lv2/velmora/stereo >"$work/jalv.out" 2>&1 &
   host_pid=$!
   pids+=("$host_pid")
-  wait_until 20 top_window '^Velmora$' || fail "jalv.qt5 showed no window"
-  host=$(top_window '^Velmora$')
+  host=$(first_answer 20 top_window '^Velmora$') || fail "jalv.qt5 showed no window"
   # The editor's window sits inside suil's once the UI has sized it.
   wait_until 10 sh -c "[ \$(xwininfo -tree -id $host | grep -c '^ *0x') -ge 4 ]" || fail "no editor in jalv.qt5's window"
-  editor=$(editor_window "$host")
+  editor=$(first_answer 10 editor_window "$host") || fail "no editor in jalv.qt5's window"
   grep -q 'UI: *https://zambro.example/lv2/velmora/ui' "$work/jalv.out" || fail "jalv.qt5 did not pick the X11 UI"
 }
 

@@ -9,6 +9,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A step that fails outside the check's own messages still says which it was.
+trap 'echo "FAIL: ${0##*/} line $LINENO: $BASH_COMMAND (status $?)"' ERR
 
 # $work/lv2 holding only a link to the LV2 bundle under test.
 link_bundle() {  # velmora.lv2 folder
