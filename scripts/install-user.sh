@@ -3,7 +3,7 @@
 # bundle into ~/.vst3 and the CLAP plug-in (Velmora.clap with the unit's bundle beside it) into
 # ~/.clap, where hosts look by default, and the velmora command into ~/.local/bin, with its
 # manual page.
-# Builds first (build/ or $VELMORA_BUILD_DIR). With --remove, takes all of it away again.
+# Builds what it installs first (build/ or $VELMORA_BUILD_DIR). With --remove, takes all of it away again.
 #
 # A re-install puts every new piece beside the old one first and only then swaps them in by
 # renaming, so an install that fails part way leaves the previous one as it was.
@@ -37,7 +37,7 @@ if [ "${1:-}" = --remove ]; then
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--remove]" >&2; exit 2; }
 
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" --shipped
 
 staged() { echo "$(dirname "$1")/$tag.new.$(basename "$1")"; }
 parked() { echo "$(dirname "$1")/$tag.old.$(basename "$1")"; }

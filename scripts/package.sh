@@ -5,10 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh" build package
-# A build folder made before (with or without the tests) is packaged as it is; a new one gets the
-# product alone.
-[ -f "$build/CMakeCache.txt" ] || (cd "$root" && cmake --preset product -B "$build" >/dev/null)
-cmake --build "$build" --parallel "$(nproc)" --target velmora_shipped
+"$root/scripts/build.sh" --shipped
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 # A release is described in the package's changelog before it is packaged.
 logged=$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)
