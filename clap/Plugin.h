@@ -95,9 +95,6 @@ class Plugin {
     void publishOutputs(const clap_output_events_t* out);
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
-    // The pull when an input channel is missing: silence for it. Out of line, so the usual
-    // pull stays a few instructions.
-    [[gnu::noinline]] OSStatus pullSome(UInt32 frames, AudioBufferList* io);
     void refreshValuesFromUnit();
 
     clap_plugin_t plugin_{};

@@ -6,6 +6,7 @@
 
 #include "clap/ParameterIds.h"
 #include "clap/Plugin.h"
+#include "wrapper/HostInput.h"
 #include "client/Properties.h"
 
 namespace velmora::clap {
@@ -83,27 +84,7 @@ void Plugin::applyEvents(const clap_input_events_t* in, uint32_t count, uint32_t
 OSStatus Plugin::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                       AudioBufferList* io) {
     auto* self = static_cast<Plugin*>(refCon);
-    // The unit reads the host's input where it lies, without a copy: it only ever writes into
-    // the output buffers, which are the host's too.
-    const UInt32 n = io->mNumberBuffers;
-    if (!self->in_ || n > 2 || n > self->inChannels_) return self->pullSome(frames, io);
-    for (UInt32 c = 0; c < n; ++c) {
-        const float* src = self->in_[c];
-        if (!src) return self->pullSome(frames, io);
-        io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
-    }
-    return noErr;
-}
-
-OSStatus Plugin::pullSome(UInt32 frames, AudioBufferList* io) {
-    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-        const float* src = in_ && c < inChannels_ ? in_[c] : nullptr;
-        if (src)
-            io->mBuffers[c].mData = const_cast<float*>(src + offset_);
-        else
-            std::memset(io->mBuffers[c].mData, 0, frames * sizeof(float));
-    }
-    return noErr;
+    return velmora::wrapper::pullHostInput(self->in_, (self->inChannels_), (self->offset_), frames, io);
 }
 
 // Inline in process: most blocks are one segment of one chunk.

@@ -137,9 +137,6 @@ class Effect final : public vst3_abi::IComponent,
     void publishOutputs(vst3_abi::ProcessData& data);
     static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                          AudioBufferList* io);
-    // The pull when an input channel is missing: silence for it. Out of line, so the usual
-    // pull stays a few instructions.
-    [[gnu::noinline]] OSStatus pullSome(UInt32 frames, AudioBufferList* io);
 
     void choosePreset(int index);
     void refreshValuesFromUnit();

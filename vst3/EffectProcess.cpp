@@ -9,6 +9,7 @@
 #include "product/RingOut.h"
 #include "vst3/Effect.h"
 #include "vst3/ParameterIds.h"
+#include "wrapper/HostInput.h"
 
 namespace velmora::vst3 {
 
@@ -114,27 +115,8 @@ void Effect::applyAtRenderTime(ParamID id, ParamValue normalized) {
 OSStatus Effect::pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
                       AudioBufferList* io) {
     auto* self = static_cast<Effect*>(refCon);
-    // The unit reads the host's input where it lies, without a copy: it only ever writes into
-    // the output buffers, which are the host's too.
-    const UInt32 n = io->mNumberBuffers;
-    if (!self->in_ || n > 2 || n > static_cast<UInt32>(self->inChannels_)) return self->pullSome(frames, io);
-    for (UInt32 c = 0; c < n; ++c) {
-        const float* src = self->in_[c];
-        if (!src) return self->pullSome(frames, io);
-        io->mBuffers[c].mData = const_cast<float*>(src + self->offset_);
-    }
-    return noErr;
-}
-
-OSStatus Effect::pullSome(UInt32 frames, AudioBufferList* io) {
-    for (UInt32 c = 0; c < io->mNumberBuffers && c < 2; ++c) {
-        const float* src = in_ && static_cast<int32>(c) < inChannels_ ? in_[c] : nullptr;
-        if (src)
-            io->mBuffers[c].mData = const_cast<float*>(src + offset_);
-        else
-            std::memset(io->mBuffers[c].mData, 0, frames * sizeof(float));
-    }
-    return noErr;
+    return velmora::wrapper::pullHostInput(self->in_, static_cast<uint32_t>(self->inChannels_),
+                                           static_cast<uint32_t>(self->offset_), frames, io);
 }
 
 // Inline in process: most blocks are one segment of one chunk.
